@@ -1,0 +1,47 @@
+// FilePath: a path held as a wide string with its UTF-8 form, and the platform folders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class FilePath {
+public:
+  FilePath();
+  explicit FilePath(const std::wstring& path);
+  FilePath(const FilePath&) = default;
+  FilePath& operator=(const FilePath&) = default;
+
+  // Replaces the path; an unconvertible path leaves the UTF-8 form empty (no file is reached).
+  void setPath(const std::wstring& path);
+
+  bool exists() const;
+  bool isDirectory() const;
+  bool isFile() const;
+  // Creates the folder (one level, mode 0775); false when it fails or already exists.
+  bool createAsDirectory() const;
+  // Entries other than "." and ".."; 0 for anything that is not a listable folder.
+  int getNumChildren() const;
+  // path + "/" + name; nothing is tested.
+  FilePath getChild(const std::wstring& name) const;
+  // The index-th entry in byte order of the UTF-8 names; the empty path when out of range.
+  FilePath getChild(int index) const;
+  std::wstring getExtension() const;
+  std::wstring getName() const;
+  std::wstring getNameWithExtension() const;
+  FilePath getParent() const;
+
+  // Copies the file's bytes to the destination directly (no shell); true when all was copied.
+  bool copyTo(const std::wstring& destination) const;
+
+  // Platform folders. On Linux: HOME; $XDG_CONFIG_HOME or $HOME/.config; the "data" folder beside
+  // the executable (or the install tree's share/vortane/data); the executable's folder; and the
+  // user's and the system's font folders.
+  static FilePath getHomeDir();
+  static FilePath getAppDataPath();
+  static FilePath getDataFilesDir();
+  static FilePath getCurrentExecutableDir();
+  static std::vector<FilePath> getFontsDirs();
+
+  std::wstring path;
+  std::string utf8Path;
+};

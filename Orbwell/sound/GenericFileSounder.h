@@ -1,0 +1,61 @@
+// GenericFileSounder: the sound player. Keeps every loaded sound (short ones decoded whole, long ones
+// streamed), plays them on 128 voices, mixes on the audio thread, and refills streams on its worker
+// thread "GenericFileSounder" every 62 ms.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Orbwell/helper/Thread.h"
+#include "Orbwell/sound/Sounder.h"
+#include "Orbwell/sound/SoundFileLoader.h"
+#include "Orbwell/sound/StreamingSound.h"
+
+class GenericFileSounder : public Sounder, public Thread {
+public:
+  static const int NumVoices = 128;
+
+  struct PreLoadedBuffer {
+    float* data = nullptr;  // new[]; owned by the sounder
+    int size = 0;           // floats, 2 per frame
+  };
+
+  // Starts the worker thread.
+  GenericFileSounder();
+  // Ends and joins the worker, then frees everything. The audio device must be stopped first.
+  ~GenericFileSounder() override;
+
+  // Audio thread.
+  void getAudio(float* input, float* output, int frames) override;
+  // Main thread, during loading.
+  void loadSoundFileResource(boost::shared_ptr<SoundFileLoader> loader) override;
+  // Worker thread body.
+  bool run() override;
+
+  // Main thread. pan: 0 left, 0.5 centre, 1 right.
+  void triggerSound(const std::wstring& name, float pan);
+  // Returns the voice index, or -1 when nothing was started.
+  int triggerLoop(const std::wstring& name, float pan);
+  void stopLoop(int index);
+  // Replaces the music with the named sound, looping, fading in while the old music fades out.
+  void playMusic(const std::wstring& name);
+  void stopMusic();
+
+  // Read-only views (main thread), for tests and diagnostics.
+  const StreamingSound& getVoice(int index) const { return sounds[index]; }
+  int getMusicIndex() const { return musicIndex; }
+  bool hasSound(const std::wstring& name) const;
+  bool isPreloaded(const std::wstring& name) const { return preLoadedBuffers.count(name) != 0; }
+
+private:
+  int findFreeVoice() const;
+
+  std::map<std::wstring, boost::shared_ptr<SoundFileLoader>> loaders;
+  std::map<std::wstring, PreLoadedBuffer> preLoadedBuffers;
+  StreamingSound* sounds;  // NumVoices voices, allocated once (their rings are about 34 MB)
+  int musicIndex = -1;
+  std::atomic<bool> quit;
+};

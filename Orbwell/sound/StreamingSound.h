@@ -1,0 +1,88 @@
+// StreamingSound: one voice of the mixer, playing a preloaded array or streaming a file through a
+// ring of three buffers refilled by the worker thread. Lock-free hand-over between three threads:
+// main (settings, start, stop of free voices), audio (getAudio), worker (threadUpdate).
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Orbwell/sound/SoundFileLoader.h"
+
+class StreamingSound {
+public:
+  static const int NumBuffers = 3;
+  static const int BufferSize = 11025;  // frames per ring buffer: a quarter second at 44,100 Hz
+
+  class Callback {
+  public:
+    virtual ~Callback() {}
+    // time: the registered time in seconds, or -1 when the sound reached its end.
+    virtual void soundCallback(const std::wstring& soundName, float time) = 0;
+  };
+
+  StreamingSound();
+
+  // Settings: main thread, while the voice is free.
+  void setFade(bool fade);
+  void setLoop(bool loop);
+  void setPan(float pan);
+  void setLevel(float level, bool ramp);
+  void setSamplerate(float samplerate);
+
+  void registerCallback(float time, Callback* callback);
+  void unregisterCallback(Callback* callback);
+  void clearCallbacks();
+
+  // Main thread, on a free voice: plays `size` floats of preloaded stereo data (not owned).
+  void startPlaying(float* data, int size, const std::wstring& name);
+  // Main thread, on a free voice: streams the loader's sound from its initialBuffers.
+  void startPlaying(boost::shared_ptr<SoundFileLoader> loader);
+  // Main thread: fades out (with fade) or frees the voice at once.
+  void stopPlaying();
+
+  // Audio thread: adds this voice into `frames` stereo frames of output. No lock, no allocation.
+  void getAudio(float* output, int frames);
+  // Worker thread: refills the ring buffers the audio side released, in the order released.
+  void threadUpdate();
+
+  // Active while the fade level is above 0 (acquire load).
+  bool isActive() const;
+  // The sound's name: the preloaded name, or the loader's name while streaming. Main thread.
+  std::wstring getSoundName() const;
+  bool isLooping() const { return loop; }
+  bool isFading() const { return fade; }
+  bool isFadingOut() const { return fadingOut.load(std::memory_order_acquire); }
+  bool isStreaming() const { return preLoadedData == nullptr; }
+  float getPan() const { return pan; }
+  float getFadeLevel() const { return fadeLevel.load(std::memory_order_acquire); }
+  long long getPlayPosition() const { return playPosition; }
+
+private:
+  void callTime(const std::wstring& name);
+  void callFinished(const std::wstring& name);
+
+  boost::shared_ptr<SoundFileLoader> loader;
+  float buffers[NumBuffers][BufferSize * 2];
+  int currentBuffer = 0;
+  int bufferPosition = 0;
+  std::atomic<bool> bufferNeedsFilling[NumBuffers];
+  float* preLoadedData = nullptr;
+  int preLoadedSize = 0;
+  std::wstring name;
+  long long readPosition = 0;
+  long long playPosition = 0;
+  bool loop = false;
+  float level = 1.0f;
+  float targetLevel = 1.0f;
+  float pan = 0.5f;
+  float samplerate = 44100.0f;
+  std::multimap<float, Callback*> callbacks;
+  float timePosition = 0.0f;
+  std::multimap<float, Callback*>::iterator nextCallback;
+  bool fade = false;
+  std::atomic<float> fadeLevel;
+  std::atomic<bool> fadingOut;
+};
