@@ -19,6 +19,8 @@ mkdir -p "$OUT"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
+# Repeatable output: sox seeds its noise and dither the same way, oggenc uses a fixed stream serial number.
+export SOX_OPTS="-R"
 fail() { echo "make_sounds.sh: $*" >&2; exit 1; }
 
 # Peak absolute sample value of a file, 0..1.
@@ -49,7 +51,7 @@ announce() { # name text
   sox "$WORK/$name.raw.wav" "$WORK/$name.trim.wav" \
     silence 1 0.005 0.2% reverse silence 1 0.005 0.2% reverse rate -v "$RATE" norm -1
   sox "$WORK/$name.trim.wav" "$WORK/$name.wav" fade q 0.005
-  oggenc -Q -q 6 -o "$OUT/$name.ogg" "$WORK/$name.wav"
+  oggenc -Q -s 1 -q 6 -o "$OUT/$name.ogg" "$WORK/$name.wav"
   check "$OUT/$name.ogg" 1 "$PRELOAD_LIMIT"
 }
 
@@ -134,7 +136,7 @@ sox "$M/hats.wav" "$M/hats_r.wav" remix 1v0.5 2v0.8
 sox -m -v 0.4 "$M/bass.wav" -v 0.3 "$M/pad_l.wav" -v 0.3 "$M/drums.wav" -v 0.14 "$M/hats_r.wav" \
   -e floating-point -b 32 "$M/mix.f32.wav" norm -3
 sox "$M/mix.f32.wav" -b 16 "$M/mix.wav"
-oggenc -Q -q 5 -o "$OUT/Music.ogg" "$M/mix.wav"
+oggenc -Q -s 1 -q 5 -o "$OUT/Music.ogg" "$M/mix.wav"
 # Vorbis records the exact length, so the decoded file must hold the whole bars and nothing more.
 check "$OUT/Music.ogg" "$PRELOAD_LIMIT" $((TOTAL + 1)) "$TOTAL"
 sox "$OUT/Music.ogg" "$WORK/decoded.wav"
