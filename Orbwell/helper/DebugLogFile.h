@@ -1,6 +1,7 @@
 // DebugLogFile: the one process-wide diagnostic log (buffer plus a UTF-8 file in the home folder).
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,10 @@ public:
   // then empties the buffer in every case. Never re-enters itself.
   void writeBuffer();
 
+  // Receives every message text as it leaves the buffer, whether logging is on or off (a test aid;
+  // main thread only). Messages it logs itself are dropped.
+  void setListener(std::function<void(const std::wstring&)> listener);
+
   UTF8File file;
   // Callers compose messages here with ordinary insertions; narrow text is widened byte by byte.
   std::wostringstream stream;
@@ -27,6 +32,7 @@ public:
 private:
   DebugLogFile();
   bool writing = false;  // guards against re-entry from messages logged while writing
+  std::function<void(const std::wstring&)> listener;
 };
 
 // Logs one message in the three-line form: the text, the source location line, an empty line.
