@@ -142,4 +142,9 @@ check "$OUT/Music.ogg" "$PRELOAD_LIMIT" $((TOTAL + 1)) "$TOTAL"
 sox "$OUT/Music.ogg" "$WORK/decoded.wav"
 decoded=$(soxi -s "$WORK/decoded.wav")
 [ "$decoded" -eq "$TOTAL" ] || fail "Music.ogg decodes to $decoded frames, wanted $TOTAL"
+# The loop point: the last decoded frame must lead smoothly into the first.
+first=$(sox "$WORK/decoded.wav" -t f32 - trim 0 1s | od -An -f | tr -s ' ' '\n' | grep -v '^$')
+last=$(sox "$WORK/decoded.wav" -t f32 - trim "$((TOTAL - 1))s" | od -An -f | tr -s ' ' '\n' | grep -v '^$')
+paste <(echo "$first") <(echo "$last") | awk '{d = $1 - $2; if (d < 0) d = -d; if (d >= 0.02) bad = 1}
+  END {exit bad}' || fail "Music.ogg jumps at its loop point (first frame $(echo $first), last $(echo $last))"
 echo "make_sounds.sh: all seven sounds written to $OUT"
