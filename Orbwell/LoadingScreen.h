@@ -36,7 +36,12 @@ public:
 
 private:
   void loadOneItem(boost::shared_ptr<Drawer>& drawer);
+  // Moves (phase, itemIndex, childIndex) forward to the next item that exists; phase 6 when none.
   void advancePhase();
+  // Starts the fade-out overlay at 0.02 (step 0.02 per drawn frame).
+  void startFade();
+  // Lights the spiral up to numLoaded / numItems.
+  void traceSpiral();
 
   int numItems = 0;
   int numLoaded = 0;
