@@ -32,8 +32,11 @@ public:
   void getAudio(float* input, float* output, int frames) override;
   // Main thread, during loading.
   void loadSoundFileResource(boost::shared_ptr<SoundFileLoader> loader) override;
-  // Worker thread body.
+  // Worker thread body: a refill pass every 62 ms until the destructor asks it to end.
   bool run() override;
+  // One refill pass over every active streaming voice, in index order. The worker's; a sounder
+  // built without a thread backend has no worker, and then its owner may call it.
+  void refillStreams();
 
   // Main thread. pan: 0 left, 0.5 centre, 1 right.
   void triggerSound(const std::wstring& name, float pan);

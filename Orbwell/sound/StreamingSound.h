@@ -50,39 +50,53 @@ public:
 
   // Active while the fade level is above 0 (acquire load).
   bool isActive() const;
+  // Free to be started: inactive, and neither the audio thread nor the worker is inside it. Main thread.
+  bool isFree() const;
   // The sound's name: the preloaded name, or the loader's name while streaming. Main thread.
   std::wstring getSoundName() const;
   bool isLooping() const { return loop; }
   bool isFading() const { return fade; }
   bool isFadingOut() const { return fadingOut.load(std::memory_order_acquire); }
-  bool isStreaming() const { return preLoadedData == nullptr; }
+  bool isStreaming() const { return streaming; }
   float getPan() const { return pan; }
   float getFadeLevel() const { return fadeLevel.load(std::memory_order_acquire); }
   long long getPlayPosition() const { return playPosition; }
 
 private:
-  void callTime(const std::wstring& name);
-  void callFinished(const std::wstring& name);
+  void callTime();
+  void callFinished();
+  // Worker: decodes the next stretch of the file into ring buffer `index`.
+  void refill(int index);
 
   boost::shared_ptr<SoundFileLoader> loader;
   float buffers[NumBuffers][BufferSize * 2];
-  int currentBuffer = 0;
-  int bufferPosition = 0;
+  int currentBuffer = 0;   // audio thread
+  int bufferPosition = 0;  // audio thread
+  // Set by the audio thread after its last read of a buffer (release), cleared by the worker after
+  // the refill (release); the audio thread never reads a buffer whose flag is set.
   std::atomic<bool> bufferNeedsFilling[NumBuffers];
+  int refillCursor = 0;      // worker: the next buffer to refill, in the order the audio side released them
+  bool streamEnded = false;  // worker: a non-looping file has ended; later refills are silence
+  bool streaming = false;
   float* preLoadedData = nullptr;
   int preLoadedSize = 0;
   std::wstring name;
-  long long readPosition = 0;
-  long long playPosition = 0;
+  long long readPosition = 0;  // worker
+  long long playPosition = 0;  // audio thread
   bool loop = false;
   float level = 1.0f;
   float targetLevel = 1.0f;
   float pan = 0.5f;
   float samplerate = 44100.0f;
   std::multimap<float, Callback*> callbacks;
-  float timePosition = 0.0f;
+  long long timeFrames = 0;  // frames played since the start; the time is timeFrames / samplerate
   std::multimap<float, Callback*>::iterator nextCallback;
   bool fade = false;
+  // The voice's life: above 0 while active. Written last by a start (release); the audio thread
+  // changes it only by a compare-and-swap at the end of its call, so a stop is never undone.
   std::atomic<float> fadeLevel;
   std::atomic<bool> fadingOut;
+  // "Inside" markers of the audio thread and the worker: a voice is restarted only when both are clear.
+  std::atomic<bool> mixing;
+  std::atomic<bool> refilling;
 };

@@ -1,0 +1,172 @@
+// GenericFileSounder: the sound player: sound registry, 128 voices, the mix and the refill worker.
+#include "Orbwell/sound/GenericFileSounder.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "Orbwell/helper/DebugLogFile.h"
+
+namespace {
+const long long StreamThreshold = 88200;  // frames: two seconds at 44,100 Hz and longer are streamed
+const int WorkerPeriodMs = 62;            // a ring buffer lasts 250 ms: refills land well in time
+const int ChunkFrames = StreamingSound::BufferSize;
+}  // namespace
+
+GenericFileSounder::GenericFileSounder() : Thread("GenericFileSounder"), quit(false) {
+  numInputs = 0;
+  numOutputs = 2;
+  samplerate = 44100;
+  sounds = new StreamingSound[NumVoices];
+  startThread(this);
+}
+
+GenericFileSounder::~GenericFileSounder() {
+  // Joining replaces a fixed grace period: the worker is gone before anything below is released.
+  quit.store(true, std::memory_order_release);
+  joinThread();
+  for (std::map<std::wstring, PreLoadedBuffer>::iterator it = preLoadedBuffers.begin();
+       it != preLoadedBuffers.end(); ++it)
+    delete[] it->second.data;
+  delete[] sounds;
+}
+
+void GenericFileSounder::getAudio(float* /*input*/, float* output, int frames) {
+  std::memset(output, 0, sizeof(float) * 2 * frames);
+  for (int i = 0; i < NumVoices; ++i) sounds[i].getAudio(output, frames);
+}
+
+void GenericFileSounder::refillStreams() {
+  for (int i = 0; i < NumVoices; ++i) sounds[i].threadUpdate();
+}
+
+bool GenericFileSounder::run() {
+  while (!quit.load(std::memory_order_acquire)) {
+    refillStreams();
+    Thread::wait(WorkerPeriodMs);
+  }
+  return true;
+}
+
+void GenericFileSounder::loadSoundFileResource(boost::shared_ptr<SoundFileLoader> loader) {
+  if (!loader) {
+    // A file whose extension has no decoder: not worth ending the program for.
+    OBW_LOG(L"GenericFileSounder: No decoder for a sound file; it is not loaded.");
+    return;
+  }
+  const std::wstring name = loader->getName();
+  const long long length = loader->getFileLength();
+  loaders.insert(std::make_pair(name, loader));
+
+  if (length >= StreamThreshold) {
+    std::vector<std::vector<float>> chunks(StreamingSound::NumBuffers,
+                                           std::vector<float>(ChunkFrames * 2, 0.0f));
+    int reached = 0;
+    for (int i = 0; i < StreamingSound::NumBuffers; ++i) {
+      // Frames that fail to decode stay silent.
+      reached = 0;
+      int previous = -1;
+      while (reached < ChunkFrames && reached > previous) {
+        previous = reached;
+        long long position = static_cast<long long>(i) * ChunkFrames + reached;
+        reached = loader->loadChunk(chunks[i].data(), position, ChunkFrames * 2, reached);
+      }
+    }
+    loader->initialBuffers.swap(chunks);
+    return;
+  }
+
+  PreLoadedBuffer buffer;
+  buffer.size = static_cast<int>(2 * length);
+  buffer.data = new float[buffer.size > 0 ? buffer.size : 1]();  // zeroed: undecodable frames are silent
+  int reached = 0;
+  int previous = -1;
+  while (reached < length && reached > previous) {
+    previous = reached;
+    long long position = reached;
+    reached = loader->loadChunk(buffer.data, position, buffer.size, reached);
+  }
+  if (!preLoadedBuffers.insert(std::make_pair(name, buffer)).second) delete[] buffer.data;
+}
+
+bool GenericFileSounder::hasSound(const std::wstring& name) const {
+  return preLoadedBuffers.count(name) != 0 || loaders.count(name) != 0;
+}
+
+int GenericFileSounder::findFreeVoice() const {
+  for (int i = 0; i < NumVoices; ++i)
+    if (sounds[i].isFree()) return i;
+  return -1;
+}
+
+namespace {
+enum StartResult { NoSuchSound, NoFreeVoice, Started };
+}
+
+// Starts `name` on the lowest free voice with the given settings; the voice's index goes to `index`.
+static StartResult startVoice(StreamingSound* sounds, int index,
+                              const std::map<std::wstring, GenericFileSounder::PreLoadedBuffer>& preLoaded,
+                              const std::map<std::wstring, boost::shared_ptr<SoundFileLoader>>& loaders,
+                              const std::wstring& name, bool fade, bool loop, float pan, bool setPan) {
+  std::map<std::wstring, GenericFileSounder::PreLoadedBuffer>::const_iterator pre = preLoaded.find(name);
+  std::map<std::wstring, boost::shared_ptr<SoundFileLoader>>::const_iterator streamed = loaders.end();
+  if (pre == preLoaded.end()) {
+    streamed = loaders.find(name);
+    if (streamed == loaders.end()) return NoSuchSound;
+  }
+  if (index < 0) return NoFreeVoice;
+  StreamingSound& voice = sounds[index];
+  voice.setFade(fade);
+  voice.setLoop(loop);
+  if (setPan) voice.setPan(pan);
+  if (pre != preLoaded.end())
+    voice.startPlaying(pre->second.data, pre->second.size, name);
+  else
+    voice.startPlaying(streamed->second);
+  return Started;
+}
+
+void GenericFileSounder::triggerSound(const std::wstring& name, float pan) {
+  if (!hasSound(name)) {
+    OBW_LOG(L"GenericFileSounder: Could not find sound " << name << L" to play as a one-shot.");
+    return;
+  }
+  const int index = findFreeVoice();
+  if (index < 0) return;
+  if (index == musicIndex) musicIndex = -1;  // the old music voice is free and now plays something else
+  startVoice(sounds, index, preLoadedBuffers, loaders, name, false, false, pan, true);
+}
+
+int GenericFileSounder::triggerLoop(const std::wstring& name, float pan) {
+  if (!hasSound(name)) {
+    OBW_LOG(L"GenericFileSounder: Could not find sound " << name << L" to play as a loop.");
+    return -1;
+  }
+  const int index = findFreeVoice();
+  if (index < 0) return -1;
+  if (index == musicIndex) musicIndex = -1;
+  startVoice(sounds, index, preLoadedBuffers, loaders, name, false, true, pan, true);
+  return index;
+}
+
+void GenericFileSounder::stopLoop(int index) {
+  if (index < 0 || index >= NumVoices) return;
+  if (sounds[index].isActive()) sounds[index].stopPlaying();
+}
+
+void GenericFileSounder::playMusic(const std::wstring& name) {
+  if (!hasSound(name)) {
+    OBW_LOG(L"GenericFileSounder: Could not find sound " << name << L" to play as music.");
+    return;
+  }
+  if (musicIndex >= 0 && sounds[musicIndex].isActive()) sounds[musicIndex].stopPlaying();
+  const int index = findFreeVoice();
+  if (index < 0) return;  // musicIndex keeps naming the voice just told to stop
+  musicIndex = index;
+  startVoice(sounds, index, preLoadedBuffers, loaders, name, true, true, 0.0f, false);
+}
+
+void GenericFileSounder::stopMusic() {
+  if (musicIndex < 0) return;
+  if (sounds[musicIndex].isActive()) sounds[musicIndex].stopPlaying();
+  musicIndex = -1;
+}
