@@ -1,0 +1,126 @@
+// HelperTestSupport: temporary folders, environment overrides and log capture for the helper tests.
+#pragma once
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Orbwell/helper/DebugLogFile.h"
+
+namespace helpertest {
+
+// A fresh folder under /tmp, removed with its contents at the end of the scope.
+class TempDir {
+public:
+  TempDir() {
+    char name[] = "/tmp/orbwell-helper-XXXXXX";
+    const char* made = mkdtemp(name);
+    path = made ? made : "";
+  }
+  ~TempDir() {
+    if (path.empty()) return;
+    // Folders made read-only by a test must be writable again to be emptied.
+    nftw(path.c_str(), [](const char* p, const struct stat*, int type, struct FTW*) {
+      if (type == FTW_D || type == FTW_DNR) chmod(p, 0700);
+      return 0;
+    }, 16, FTW_PHYS);
+    nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
+         FTW_DEPTH | FTW_PHYS);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string sub(const std::string& name) const { return path + "/" + name; }
+  std::wstring wide() const { return std::wstring(path.begin(), path.end()); }
+  std::wstring wsub(const std::string& name) const {
+    std::string s = sub(name);
+    return std::wstring(s.begin(), s.end());
+  }
+
+  std::string path;
+};
+
+// Sets (or, with a null value, unsets) an environment variable for the scope.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    hadOld_ = old != nullptr;
+    if (hadOld_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+  ~ScopedEnv() {
+    if (hadOld_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  std::string name_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+// Collects every message logged in the scope (the first line of each three-line message).
+class LogCapture {
+public:
+  LogCapture() {
+    DebugLogFile::getInstance().setListener([this](const std::wstring& text) {
+      std::wistringstream lines(text);
+      std::wstring line;
+      // A buffer text holds one or more messages of three lines each.
+      int index = 0;
+      while (std::getline(lines, line)) {
+        if (index % 3 == 0) messages.push_back(line);
+        ++index;
+      }
+    });
+  }
+  ~LogCapture() { DebugLogFile::getInstance().setListener(nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  bool contains(const std::wstring& prefix) const {
+    for (const std::wstring& m : messages) {
+      if (m.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+  }
+  int count(const std::wstring& prefix) const {
+    int n = 0;
+    for (const std::wstring& m : messages) n += m.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    return n;
+  }
+
+  std::vector<std::wstring> messages;
+};
+
+inline std::string readBytes(const std::string& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline bool writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+inline bool pathExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace helpertest
