@@ -238,6 +238,9 @@ void StreamingSound::getAudio(float* output, int frames) {
       else
         mixScaled(out, src, n, fadeNow, level, mulL, mulR);
       timeFrames += n;
+      k += n;
+      playPosition += n;
+      if (streaming) bufferPosition += n;
     } else {
       // Frame by frame: the fade, the level ramp or a time notification changes every frame.
       int j = 0;
@@ -245,6 +248,8 @@ void StreamingSound::getAudio(float* output, int frames) {
         out[2 * j] += ((src[2 * j] * fadeNow) * level) * mulL;
         out[2 * j + 1] += ((src[2 * j + 1] * fadeNow) * level) * mulR;
         ++j;
+        ++playPosition;
+        if (streaming) ++bufferPosition;
         if (fadingOut.load(std::memory_order_relaxed)) {
           if (fadeNow > 0.0f) fadeNow -= FadeStep;
         } else if (fadeNow < 1.0f) {
@@ -267,10 +272,8 @@ void StreamingSound::getAudio(float* output, int frames) {
         }
       }
       n = j;
+      k += n;
     }
-    k += n;
-    playPosition += n;
-    if (streaming) bufferPosition += n;
 
     if (playPosition >= length) {
       callFinished();

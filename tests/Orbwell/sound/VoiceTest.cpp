@@ -1,0 +1,319 @@
+// Tests of one voice: pan law, level and fade against the decoded tone, ends, loops, notifications,
+// and the stream ring (refill order, underrun, early end of file) with the refills driven by hand.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Orbwell/sound/StreamingSound.h"
+#include "SoundTestSupport.h"
+
+using soundtest::RampLoader;
+
+namespace {
+
+const std::vector<float>& shortTone() {
+  static const std::vector<float> data = soundtest::decodeAll(soundtest::toneFile("Stereo20k", 20000, 2));
+  return data;
+}
+
+// Mixes `frames` frames in blocks into a fresh zeroed buffer; refills after every block if asked.
+std::vector<float> mix(StreamingSound& voice, int frames, int block, bool refill) {
+  std::vector<float> out(2 * frames, 0.0f);
+  for (int k = 0; k < frames; k += block) {
+    voice.getAudio(out.data() + 2 * k, std::min(block, frames - k));
+    if (refill) voice.threadUpdate();
+  }
+  return out;
+}
+
+struct Recorder : StreamingSound::Callback {
+  explicit Recorder(const StreamingSound* v = nullptr) : voice(v) {}
+  void soundCallback(const std::wstring& soundName, float time) override {
+    names.push_back(soundName);
+    times.push_back(time);
+    positions.push_back(voice ? voice->getPlayPosition() : -1);
+  }
+  const StreamingSound* voice;
+  std::vector<std::wstring> names;
+  std::vector<float> times;
+  std::vector<long long> positions;
+};
+
+// The first `count` frames of a ramp file as a loader's initial buffers.
+void giveInitialBuffers(RampLoader& loader) {
+  loader.initialBuffers.assign(StreamingSound::NumBuffers, std::vector<float>(StreamingSound::BufferSize * 2));
+  for (int b = 0; b < StreamingSound::NumBuffers; ++b) {
+    long long position = static_cast<long long>(b) * StreamingSound::BufferSize;
+    loader.loadChunk(loader.initialBuffers[b].data(), position, StreamingSound::BufferSize * 2, 0);
+  }
+  loader.calls = 0;
+}
+
+}  // namespace
+
+TEST(StreamingSound, PanLawAndHalving) {
+  struct Case {
+    float pan, left, right;
+  };
+  const Case cases[] = {{0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 1.0f, 1.0f}, {0.75f, 0.5f, 1.0f},
+                        {1.0f, 0.0f, 1.0f}};
+  const std::vector<float>& tone = shortTone();
+  for (const Case& c : cases) {
+    std::unique_ptr<StreamingSound> voice(new StreamingSound);
+    voice->setPan(c.pan);
+    voice->startPlaying(const_cast<float*>(tone.data()), static_cast<int>(tone.size()), L"Tone");
+    const std::vector<float> out = mix(*voice, 20000, 4096, false);
+    for (int f = 0; f < 20000; ++f) {
+      ASSERT_EQ(tone[2 * f] * 1.0f * 1.0f * c.left * 0.5f, out[2 * f]) << "pan " << c.pan << " frame " << f;
+      ASSERT_EQ(tone[2 * f + 1] * 1.0f * 1.0f * c.right * 0.5f, out[2 * f + 1]) << "pan " << c.pan << " frame " << f;
+    }
+    EXPECT_FALSE(voice->isActive());
+  }
+}
+
+TEST(StreamingSound, ShortSoundEndsInsideTheCall) {
+  float data[6] = {0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f};
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  Recorder finished;
+  voice->registerCallback(-1.0f, &finished);
+  voice->startPlaying(data, 6, L"Three");
+  EXPECT_TRUE(voice->isActive());
+  std::vector<float> out(16, 0.125f);
+  voice->getAudio(out.data(), 8);
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_FLOAT_EQ(0.125f + data[2 * f] * 0.5f, out[2 * f]);
+    EXPECT_FLOAT_EQ(0.125f + data[2 * f + 1] * 0.5f, out[2 * f + 1]);
+  }
+  for (int i = 6; i < 16; ++i) EXPECT_EQ(0.125f, out[i]) << "untouched after the end";
+  EXPECT_FALSE(voice->isActive());
+  EXPECT_TRUE(voice->isFree());
+  ASSERT_EQ(1u, finished.times.size());
+  EXPECT_EQ(L"Three", finished.names[0]);
+  EXPECT_EQ(-1.0f, finished.times[0]);
+}
+
+TEST(StreamingSound, LoopingSoundRepeatsAndNotifiesEachEnd) {
+  float data[6] = {0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f};
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  Recorder finished;
+  voice->registerCallback(-1.0f, &finished);
+  voice->setLoop(true);
+  voice->startPlaying(data, 6, L"Three");
+  std::vector<float> out(14, 0.0f);
+  voice->getAudio(out.data(), 7);
+  const int order[7] = {0, 1, 2, 0, 1, 2, 0};
+  for (int f = 0; f < 7; ++f) EXPECT_FLOAT_EQ(data[2 * order[f]] * 0.5f, out[2 * f]) << f;
+  EXPECT_EQ(2u, finished.times.size());
+  EXPECT_TRUE(voice->isActive());
+}
+
+TEST(StreamingSound, TimeNotificationFiresOnceWhenPassed) {
+  const std::vector<float>& tone = shortTone();  // 20000 frames, looped
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  Recorder timed(voice.get());
+  Recorder finished(voice.get());
+  voice->registerCallback(0.5f, &timed);
+  voice->registerCallback(-1.0f, &finished);
+  voice->setLoop(true);
+  voice->startPlaying(const_cast<float*>(tone.data()), static_cast<int>(tone.size()), L"Tone");
+  const std::vector<float> out = mix(*voice, 70000, 4096, false);
+  // 22050 frames are exactly 0.5 s; the notification comes on the next frame, in the second pass.
+  ASSERT_EQ(1u, timed.times.size());
+  EXPECT_EQ(0.5f, timed.times[0]);
+  EXPECT_EQ(22051 - 20000, timed.positions[0]);
+  ASSERT_EQ(3u, finished.times.size());
+  for (long long p : finished.positions) EXPECT_EQ(20000, p) << "notified at the end frame";
+  // The per-frame path mixes the same samples as the block path.
+  for (int f = 0; f < 70000; ++f) ASSERT_EQ(tone[2 * (f % 20000)] * 0.5f, out[2 * f]) << f;
+  voice->unregisterCallback(&timed);
+  voice->unregisterCallback(&finished);
+}
+
+TEST(StreamingSound, FadeInThenFadeOutFollowTheStep) {
+  const std::vector<float>& tone = shortTone();
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  voice->setFade(true);
+  voice->setLoop(true);
+  voice->setPan(0.5f);
+  voice->startPlaying(const_cast<float*>(tone.data()), static_cast<int>(tone.size()), L"Tone");
+
+  float fade = 1e-5f;
+  const int fadeInFrames = 110000;
+  std::vector<float> out = mix(*voice, fadeInFrames, 4096, false);
+  for (int f = 0; f < fadeInFrames; ++f) {
+    ASSERT_EQ(((tone[2 * (f % 20000)] * fade) * 1.0f) * 1.0f * 0.5f, out[2 * f]) << "fade-in frame " << f;
+    if (fade < 1.0f) fade += 1e-5f;
+  }
+  EXPECT_GE(voice->getFadeLevel(), 1.0f);
+
+  voice->stopPlaying();
+  EXPECT_TRUE(voice->isFadingOut());
+  out = mix(*voice, 110000, 4096, false);
+  int freedAt = -1;
+  for (int f = 0; f < 110000; ++f) {
+    const int source = (fadeInFrames + f) % 20000;
+    if (!(fade > 0.0f)) {
+      if (freedAt < 0) freedAt = f;
+      ASSERT_EQ(0.0f, out[2 * f]) << "silent once faded out, frame " << f;
+      continue;
+    }
+    ASSERT_EQ(((tone[2 * source] * fade) * 1.0f) * 1.0f * 0.5f, out[2 * f]) << "fade-out frame " << f;
+    fade -= 1e-5f;
+  }
+  EXPECT_NEAR(99900, freedAt, 500);
+  EXPECT_FALSE(voice->isActive());
+}
+
+TEST(StreamingSound, LevelRampReachesItsTarget) {
+  const std::vector<float>& tone = shortTone();
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  voice->startPlaying(const_cast<float*>(tone.data()), static_cast<int>(tone.size()), L"Tone");
+  voice->setLevel(0.5f, true);
+  const std::vector<float> out = mix(*voice, 2000, 512, false);
+  float level = 1.0f;
+  int reached = -1;
+  for (int f = 0; f < 2000; ++f) {
+    ASSERT_EQ(((tone[2 * f] * 1.0f) * level) * 1.0f * 0.5f, out[2 * f]) << f;
+    if (level > 0.5f) {
+      level -= 0.001f;
+      if (level < 0.5f) level = 0.5f;
+      if (level == 0.5f) reached = f + 1;
+    }
+  }
+  EXPECT_EQ(501, reached);
+
+  // Without the ramp the level jumps.
+  std::unique_ptr<StreamingSound> jump(new StreamingSound);
+  jump->setLevel(0.25f, false);
+  jump->startPlaying(const_cast<float*>(tone.data()), static_cast<int>(tone.size()), L"Tone");
+  const std::vector<float> quiet = mix(*jump, 10, 10, false);
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(((tone[2 * f] * 1.0f) * 0.25f) * 1.0f * 0.5f, quiet[2 * f]);
+}
+
+namespace {
+// Stops its voice without fade from inside the mix call, as the main thread may at any moment.
+struct StopDuringMix : StreamingSound::Callback {
+  explicit StopDuringMix(StreamingSound& v) : voice(v) {}
+  void soundCallback(const std::wstring&, float) override {
+    voice.setFade(false);
+    voice.stopPlaying();
+  }
+  StreamingSound& voice;
+};
+}  // namespace
+
+TEST(StreamingSound, StopDuringAMixCallIsNotUndoneByTheFade) {
+  const std::vector<float>& tone = shortTone();
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  StopDuringMix stopper(*voice);
+  voice->registerCallback(0.01f, &stopper);
+  voice->setFade(true);
+  voice->setLoop(true);
+  voice->startPlaying(const_cast<float*>(tone.data()), static_cast<int>(tone.size()), L"Tone");
+  std::vector<float> out(2 * 4096, 0.0f);
+  voice->getAudio(out.data(), 4096);  // the fade rises during the call; the stop lands in its middle
+  EXPECT_FALSE(voice->isActive());
+  EXPECT_TRUE(voice->isFree());
+  std::fill(out.begin(), out.end(), 0.0f);
+  voice->getAudio(out.data(), 4096);
+  for (float v : out) ASSERT_EQ(0.0f, v);
+}
+
+TEST(StreamingSound, StopWithoutFadeFreesAtOnce) {
+  const std::vector<float>& tone = shortTone();
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  voice->setLoop(true);
+  voice->startPlaying(const_cast<float*>(tone.data()), static_cast<int>(tone.size()), L"Tone");
+  mix(*voice, 1000, 1000, false);
+  voice->stopPlaying();
+  EXPECT_FALSE(voice->isActive());
+  EXPECT_TRUE(voice->isFree());
+  const std::vector<float> out = mix(*voice, 1000, 1000, false);
+  for (float v : out) ASSERT_EQ(0.0f, v);
+}
+
+TEST(StreamingSound, SoundOfNoFramesIsNeverRead) {
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  Recorder finished;
+  voice->registerCallback(-1.0f, &finished);
+  float* empty = new float[1];
+  empty[0] = 0.75f;
+  for (bool loop : {false, true}) {
+    voice->setLoop(loop);
+    voice->startPlaying(empty, 0, L"Empty");
+    EXPECT_FALSE(voice->isActive());
+    const std::vector<float> out = mix(*voice, 64, 64, false);
+    for (float v : out) ASSERT_EQ(0.0f, v);
+  }
+  EXPECT_TRUE(finished.times.empty());
+  delete[] empty;
+}
+
+TEST(StreamingSound, StreamRefilledLateKeepsItsOrder) {
+  // Two buffers wait for the worker, released in the order 2 then 0: each must get its own stretch.
+  boost::shared_ptr<RampLoader> ramp(new RampLoader(200000, 200000));
+  giveInitialBuffers(*ramp);
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  voice->startPlaying(ramp);
+  EXPECT_TRUE(voice->isStreaming());
+  std::vector<float> out(2 * 100000, 0.0f);
+  voice->getAudio(out.data(), 22051);  // releases 0 and 1
+  voice->threadUpdate();
+  voice->getAudio(out.data() + 2 * 22051, 22050);  // releases 2, then 0
+  voice->threadUpdate();
+  for (int k = 44101; k < 100000; k += 4096) {
+    voice->getAudio(out.data() + 2 * k, std::min(4096, 100000 - k));
+    voice->threadUpdate();
+  }
+  for (int f = 0; f < 100000; ++f) {
+    ASSERT_EQ(RampLoader::left(f) * 0.5f, out[2 * f]) << f;
+    ASSERT_EQ(-RampLoader::left(f) * 0.5f, out[2 * f + 1]) << f;
+  }
+}
+
+TEST(StreamingSound, UnderrunPlaysSilenceAndSkipsNothing) {
+  boost::shared_ptr<RampLoader> ramp(new RampLoader(200000, 200000));
+  giveInitialBuffers(*ramp);
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  voice->setLoop(true);
+  voice->startPlaying(ramp);
+  // No refill: the ring runs dry after its three initial buffers.
+  std::vector<float> first = mix(*voice, 40000, 4000, false);
+  EXPECT_EQ(33075, voice->getPlayPosition());
+  for (int f = 0; f < 33075; ++f) ASSERT_EQ(RampLoader::left(f) * 0.5f, first[2 * f]) << f;
+  for (int f = 33075; f < 40000; ++f) ASSERT_EQ(0.0f, first[2 * f]) << "silence in the underrun, frame " << f;
+  EXPECT_TRUE(voice->isActive());
+  // The refill lands: play goes on from the frame after the last one played.
+  voice->threadUpdate();
+  std::vector<float> rest = mix(*voice, 30000, 4096, true);
+  for (int f = 0; f < 30000; ++f) ASSERT_EQ(RampLoader::left(33075 + f) * 0.5f, rest[2 * f]) << f;
+}
+
+TEST(StreamingSound, EarlyEndOfFileLeavesNoStaleData) {
+  // The loader claims 60000 frames but decodes 40000: the rest must be silence, not old ring data.
+  boost::shared_ptr<RampLoader> ramp(new RampLoader(60000, 40000));
+  giveInitialBuffers(*ramp);
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  Recorder finished;
+  voice->registerCallback(-1.0f, &finished);
+  voice->startPlaying(ramp);
+  const std::vector<float> out = mix(*voice, 70000, 4096, true);
+  for (int f = 0; f < 40000; ++f) ASSERT_EQ(RampLoader::left(f) * 0.5f, out[2 * f]) << f;
+  for (int f = 40000; f < 70000; ++f) ASSERT_EQ(0.0f, out[2 * f]) << f;
+  EXPECT_FALSE(voice->isActive());
+  EXPECT_EQ(1u, finished.times.size());
+  EXPECT_EQ(L"Ramp", finished.names.at(0));
+}
+
+TEST(StreamingSound, FadingStreamStartsFadingAtTheEndOfItsFile) {
+  boost::shared_ptr<RampLoader> ramp(new RampLoader(90000, 90000));
+  giveInitialBuffers(*ramp);
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  voice->setFade(true);
+  voice->startPlaying(ramp);
+  mix(*voice, 80000, 4096, true);
+  EXPECT_TRUE(voice->isFadingOut()) << "the refill that met the end set the fade-out";
+  mix(*voice, 20000, 4096, true);
+  EXPECT_FALSE(voice->isActive()) << "and it still ends at its length";
+}
