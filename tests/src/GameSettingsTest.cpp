@@ -1,0 +1,147 @@
+// Tests of the game's settings hooks: start-up settings, the start state, default key mappings against
+// a "keyconfig.txt", the loading colours and the drawer, sounder and global-data factories.
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "Orbwell/AppSettings.h"
+#include "Orbwell/GlobalData.h"
+#include "Orbwell/KeyManager.h"
+#include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "Orbwell/helper/CmdLineParams.h"
+#include "Orbwell/helper/DebugLogFile.h"
+#include "Orbwell/sound/GenericFileSounder.h"
+#include "src/GamePlayState.h"
+#include "support/FakeApplication.h"
+
+namespace {
+
+// A fresh settings folder for every test, so that KeyManager sees (or does not see) our keyconfig.txt.
+class GameSettingsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vortane-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    std::string cmd = "rm -rf '" + folder + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  void writeKeyConfig(const std::string& text) {
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "/Vortane'").c_str()), 0);
+    std::ofstream out(folder + "/Vortane/keyconfig.txt", std::ios::binary);
+    out << "\xEF\xBB\xBF" << text;
+  }
+  std::vector<std::wstring> actionsOf(const KeyManager& keys, const std::wstring& key) {
+    std::vector<std::wstring> actions;
+    keys.getActions(key, actions);
+    return actions;
+  }
+
+  std::string folder;
+};
+
+TEST_F(GameSettingsTest, InitialiseSetsTheAreaTheStartStateAndTheLoadingColours) {
+  FakeApplication app;
+  KeyManager keys;
+  AppSettings settings;
+  CmdLineParams params{std::vector<std::wstring>()};
+  std::wstring text;
+  settings.initialise(params, &app, keys, text);
+  EXPECT_EQ(settings.aspectMode, 1);
+  EXPECT_EQ(settings.drawingAreaWidth, 1280);
+  EXPECT_EQ(settings.drawingAreaHeight, 720);
+  ASSERT_EQ(app.registrations.size(), 1u);
+  EXPECT_EQ(app.registrations[0].name, L"GamePlayState");
+  EXPECT_EQ(app.registrations[0].creator, &GamePlayState::creator);
+  EXPECT_TRUE(app.registrations[0].isStartState);
+  const ThreeFloats red(1, 0, 0), white(1, 1, 1);
+  EXPECT_EQ(settings.loadingColours[0], red);
+  EXPECT_EQ(settings.loadingColours[1], white);
+  EXPECT_EQ(settings.loadingColours[2], white);
+  EXPECT_EQ(settings.loadingColours[3], red);
+  EXPECT_EQ(AppSettings::applicationName, L"Vortane");
+  EXPECT_EQ(AppSettings::applicationVersion, L"1.00");
+}
+
+struct KeyCase {
+  const char* name;
+  const char* keyconfig;  // nullptr: no file
+  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> expected;  // key -> actions
+  size_t mappings;
+};
+
+TEST_F(GameSettingsTest, DefaultKeysRespectKeyconfig) {
+  using V = std::vector<std::wstring>;
+  const std::vector<KeyCase> cases = {
+      {"no file: all twelve",
+       nullptr,
+       {{L"CursorUp", V{L"P1Up"}}, {L"w", V{L"P1Up"}}, {L"CursorLeft", V{L"P1Left"}}, {L"a", V{L"P1Left"}},
+        {L"CursorRight", V{L"P1Right"}}, {L"d", V{L"P1Right"}}, {L"CursorDown", V{L"P1Down"}},
+        {L"s", V{L"P1Down"}}, {L"Escape", V{L"Escape"}}, {L"Space", V{L"Action"}}, {L"z", V{L"Action"}},
+        {L"b", V{L"DrawBars"}}},
+       12},
+      {"file maps Action: its key only",
+       "Action Return\nEscape Escape\nP1Up w\nP1Down s\nP1Left a\nP1Right d\nDrawBars b\n",
+       {{L"Return", V{L"Action"}}, {L"Space", V{}}, {L"z", V{}}, {L"CursorUp", V{}}, {L"w", V{L"P1Up"}}},
+       7},
+      {"file lacks DrawBars and P1Up: first default key only",
+       "Action Space\nEscape Escape\nP1Down s\nP1Left a\nP1Right d\n",
+       {{L"b", V{L"DrawBars"}}, {L"CursorUp", V{L"P1Up"}}, {L"w", V{}}, {L"z", V{}}, {L"CursorLeft", V{}}},
+       7},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::system(("rm -rf '" + folder + "/Vortane'").c_str());
+    if (c.keyconfig) writeKeyConfig(c.keyconfig);
+    FakeApplication app;
+    AppSettings settings;
+    CmdLineParams params{std::vector<std::wstring>()};
+    std::wstring text;
+    {
+      KeyManager keys;
+      EXPECT_EQ(keys.hadNoConfigFile(), c.keyconfig == nullptr);
+      settings.initialise(params, &app, keys, text);
+      for (const auto& e : c.expected) EXPECT_EQ(actionsOf(keys, e.first), e.second) << std::string(e.first.begin(), e.first.end());
+      EXPECT_EQ(keys.getMappings().size(), c.mappings);
+    }
+  }
+}
+
+TEST_F(GameSettingsTest, DrawerFallsBackToTheImmediateDrawer) {
+  struct Case { std::wstring name; bool logs; };
+  const Case cases[] = {{L"GLImmediateDrawer", false}, {L"", true}, {L"glimmediatedrawer", true}, {L"GLESDrawer", true}};
+  std::vector<std::wstring> messages;
+  DebugLogFile::getInstance().setListener([&messages](const std::wstring& m) { messages.push_back(m); });
+  AppSettings settings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+    messages.clear();
+    boost::shared_ptr<Drawer> drawer = settings.getDrawer(c.name);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<GLImmediateDrawer>(drawer));
+    int fallbacks = 0;
+    for (const std::wstring& m : messages)
+      if (m.find(L"GLESDrawer not supported. Falling back to GLImmediateDrawer") != std::wstring::npos) ++fallbacks;
+    EXPECT_EQ(fallbacks, c.logs ? 1 : 0);
+  }
+  DebugLogFile::getInstance().setListener(nullptr);
+}
+
+TEST_F(GameSettingsTest, SounderAndGlobalData) {
+  AppSettings settings;
+  boost::shared_ptr<Sounder> sounder = settings.getSounder();
+  EXPECT_TRUE(boost::dynamic_pointer_cast<GenericFileSounder>(sounder));
+  boost::shared_ptr<GlobalData> data = settings.getGlobalData();
+  EXPECT_TRUE(data);
+  EXPECT_NE(data, settings.getGlobalData());  // a new one each call
+}
+
+}  // namespace
