@@ -1,0 +1,203 @@
+// Tests of the SDL audio device: sample conversion, start and stop, and the whole path from a
+// triggered sound to SDL's "disk" audio driver. Each test sets the SDL audio driver it needs before
+// the device opens SDL audio (which starts SDL's audio subsystem afresh on every start).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "Orbwell/SDL1.2Backend/SDL1_2AudioDevice.h"
+#include "Orbwell/sound/GenericFileSounder.h"
+#include "SoundTestSupport.h"
+
+namespace {
+
+struct ToSounder : AudioDeviceCallback {
+  explicit ToSounder(Sounder& s) : sounder(s) {}
+  void getAudio(float* input, float* output, int frames) override { sounder.getAudio(input, output, frames); }
+  Sounder& sounder;
+};
+
+struct Silence : AudioDeviceCallback {
+  void getAudio(float*, float* output, int frames) override {
+    for (int i = 0; i < 2 * frames; ++i) output[i] = 0.0f;
+    calls.fetch_add(1);
+  }
+  std::atomic<int> calls{0};
+};
+
+int16_t toShort(float v) {
+  unsigned char bytes[2];
+  SDL1_2AudioDevice::floatsToShorts(&v, bytes, 1);
+  return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+}  // namespace
+
+TEST(SDL1_2AudioDevice, FloatToShortClampsAndTruncates) {
+  struct Case {
+    float in;
+    int16_t out;
+  };
+  const Case cases[] = {
+      {1.5f, 32767},  {1.0f, 32767},   {0.99999f, 32766}, {0.5f, 16383},  {1e-5f, 0},
+      {0.0f, 0},      {-1e-5f, 0},     {-0.5f, -16383},   {-1.0f, -32767}, {-1.5f, -32767},
+      {-std::numeric_limits<float>::infinity(), -32767},  {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.out, toShort(c.in)) << c.in;
+
+  // Little-endian, low byte first.
+  const float v[2] = {-1.0f, 0.25f};
+  unsigned char bytes[4];
+  SDL1_2AudioDevice::floatsToShorts(v, bytes, 2);
+  EXPECT_EQ(0x01, bytes[0]);  // -32767 is 0x8001
+  EXPECT_EQ(0x80, bytes[1]);
+  EXPECT_EQ(0xFF, bytes[2]);  // 8191 is 0x1FFF
+  EXPECT_EQ(0x1F, bytes[3]);
+}
+
+TEST(SDL1_2AudioDevice, ShortToFloatIsNotClamped) {
+  const unsigned char bytes[8] = {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x00, 0xFF, 0xFF};  // -32768, 32767, 0, -1
+  float out[4];
+  SDL1_2AudioDevice::shortsToFloats(bytes, out, 4);
+  EXPECT_FLOAT_EQ(static_cast<float>(-32768 / 32767.0), out[0]);
+  EXPECT_LT(out[0], -1.0f);
+  EXPECT_EQ(1.0f, out[1]);
+  EXPECT_EQ(0.0f, out[2]);
+  EXPECT_FLOAT_EQ(static_cast<float>(-1 / 32767.0), out[3]);
+}
+
+TEST(SDL1_2AudioDeviceDeathTest, StartWithoutCallbackIsABrokenInvariant) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SDL1_2AudioDevice device;
+  EXPECT_DEATH(device.start(), "callback");
+}
+
+TEST(SDL1_2AudioDevice, DefaultsAndFixedAnswers) {
+  SDL1_2AudioDevice device;
+  EXPECT_FALSE(device.isRunning());
+  EXPECT_EQ(0, device.getNumInputs());
+  EXPECT_EQ(2, device.getNumOutputs());
+  EXPECT_EQ(44100.0, device.getSamplerate());
+  EXPECT_EQ(L"SDL 1.2", device.getAPI());
+  device.setAPI(L"Anything");
+  EXPECT_EQ(L"SDL 1.2", device.getAPI());
+  EXPECT_EQ(std::vector<std::wstring>{L"SDL 1.2"}, device.getAvailableAPIs());
+  EXPECT_EQ(std::vector<std::wstring>{L"SDL Input"}, device.getAvailableInputDevices());
+  EXPECT_EQ(std::vector<std::wstring>{L"SDL Output"}, device.getAvailableOutputDevices());
+  EXPECT_EQ(2, device.getChannelsForInputDevice(7));
+  EXPECT_EQ(2, device.getChannelsForOutputDevice(0));
+  device.stop();  // stopped: nothing happens
+  EXPECT_FALSE(device.isRunning());
+}
+
+TEST(SDL1_2AudioDevice, StartsOnceStopsAndRestarts) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Silence callback;
+  SDL1_2AudioDevice device;
+  device.setCallback(&callback);
+  device.setSamplerate(48000.7);
+  soundtest::LogCapture log;
+  ASSERT_TRUE(device.start());
+  EXPECT_EQ(1, log.count(L"SDL1.2AudioDevice: Desired audioSpec: 0(in) 2(out); samplerate: 48000.7"));
+  EXPECT_FALSE(device.start()) << "already running";
+  EXPECT_TRUE(device.isRunning());
+  EXPECT_NE(nullptr, SDL1_2AudioDevice::floatBuffer);
+  EXPECT_EQ(48000.0, device.getSamplerate());
+  EXPECT_EQ(2, device.getNumInputs());
+  EXPECT_EQ(2, device.getNumOutputs());
+  for (int i = 0; i < 400 && callback.calls.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(callback.calls.load(), 0) << "the callback runs";
+  device.stop();
+  EXPECT_FALSE(device.isRunning());
+  EXPECT_EQ(nullptr, SDL1_2AudioDevice::floatBuffer);
+  const int calls = callback.calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(calls, callback.calls.load()) << "no callback after stop";
+  EXPECT_TRUE(device.start()) << "a stopped device starts again";
+  device.stop();
+}
+
+TEST(SDL1_2AudioDevice, FailedOpenIsLoggedAndLeavesItStopped) {
+  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  Silence callback;
+  SDL1_2AudioDevice device;
+  device.setCallback(&callback);
+  soundtest::LogCapture log;
+  EXPECT_FALSE(device.start());
+  EXPECT_FALSE(device.isRunning());
+  EXPECT_EQ(1, log.count(L"SDL1.2AudioDevice: Could not open audio device: "));
+  EXPECT_EQ(nullptr, SDL1_2AudioDevice::floatBuffer);
+}
+
+// A known sound through the device into SDL's disk driver: after its onset the file holds the
+// decoded sound, mixed at the centre and converted to 16 bits, sample for sample.
+TEST(SDL1_2AudioDevice, TriggeredSoundReachesTheDiskDriver) {
+  const std::string tone = soundtest::toneFile("DiskTone", 20000, 2);
+  const std::vector<float> ref = soundtest::decodeAll(tone);
+  for (int channels : {2, 1}) {
+    const std::string file = tone + "." + std::to_string(channels) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // ms per 4096-frame buffer: far faster than real time
+
+    std::vector<int16_t> expected;
+    for (int f = 0; f < 20000; ++f) {
+      const float left = ref[2 * f] * 0.5f, right = ref[2 * f + 1] * 0.5f;
+      if (channels == 2) {
+        expected.push_back(toShort(left));
+        expected.push_back(toShort(right));
+      } else {
+        expected.push_back(toShort(0.5f * (left + right)));
+      }
+    }
+    size_t firstExpected = 0;
+    while (expected[firstExpected] == 0) ++firstExpected;
+
+    GenericFileSounder sounder;
+    sounder.loadSoundFileResource(soundtest::loaderFor(tone));
+    ToSounder callback(sounder);
+    SDL1_2AudioDevice device;
+    device.setCallback(&callback);
+    device.setNumChannels(0, channels);
+    ASSERT_TRUE(device.start());
+    EXPECT_EQ(channels, device.getNumOutputs());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sounder.triggerSound(L"DiskTone", 0.5f);
+    // Wait until well past the sound's end has been written.
+    std::error_code ignored;
+    const uintmax_t atTrigger = std::filesystem::file_size(file, ignored);
+    const uintmax_t enough = atTrigger + (20000 + 3 * 4096) * 2 * channels;
+    for (int i = 0; i < 1000 && std::filesystem::file_size(file, ignored) < enough; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    device.stop();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file, ignored);
+    std::vector<int16_t> written(bytes.size() / 2);
+    for (size_t i = 0; i < written.size(); ++i)
+      written[i] = static_cast<int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    size_t firstWritten = 0;
+    while (firstWritten < written.size() && written[firstWritten] == 0) ++firstWritten;
+    ASSERT_LT(firstWritten, written.size()) << "the sound never arrived";
+    ASSERT_GE(firstWritten, firstExpected);
+    const size_t onset = firstWritten - firstExpected;
+    EXPECT_EQ(0u, onset % (4096 * channels)) << "a voice starts with a device buffer";
+    ASSERT_GE(written.size(), onset + expected.size() + 4096 * channels) << "the file is long enough";
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(expected[i], written[onset + i]) << channels << " channels, sample " << i;
+    for (size_t i = onset + expected.size(); i < written.size(); ++i)
+      ASSERT_EQ(0, written[i]) << "silence after the sound, sample " << i;
+  }
+}
