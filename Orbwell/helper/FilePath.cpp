@@ -27,11 +27,11 @@ bool listFolder(const std::string& utf8Path, std::vector<std::string>& names) {
   return true;
 }
 
-bool canOpenAsFolder(const std::string& utf8Path) {
-  DIR* dir = opendir(utf8Path.c_str());
-  if (dir == nullptr) return false;
-  closedir(dir);
-  return true;
+// Asks the file system for the kind of the entry rather than trying to list it, so that a folder
+// without read permission is still a folder and never taken for a file.
+bool isFolder(const std::string& utf8Path) {
+  struct stat info;
+  return !utf8Path.empty() && stat(utf8Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Decodes platform bytes; an undecodable value counts as absent.
@@ -75,9 +75,9 @@ bool FilePath::exists() const {
   return stat(utf8Path.c_str(), &info) == 0;
 }
 
-bool FilePath::isDirectory() const { return exists() && canOpenAsFolder(utf8Path); }
+bool FilePath::isDirectory() const { return exists() && isFolder(utf8Path); }
 
-bool FilePath::isFile() const { return exists() && !canOpenAsFolder(utf8Path); }
+bool FilePath::isFile() const { return exists() && !isFolder(utf8Path); }
 
 bool FilePath::createAsDirectory() const {
   if (utf8Path.empty()) return false;

@@ -15,6 +15,7 @@ public:
   void setPath(const std::wstring& path);
 
   bool exists() const;
+  // By the entry's kind: an unreadable folder is still a folder.
   bool isDirectory() const;
   bool isFile() const;
   // Creates the folder (one level, mode 0775); false when it fails or already exists.
@@ -33,9 +34,10 @@ public:
   // Copies the file's bytes to the destination directly (no shell); true when all was copied.
   bool copyTo(const std::wstring& destination) const;
 
-  // Platform folders. On Linux: HOME; $XDG_CONFIG_HOME or $HOME/.config; the "data" folder beside
-  // the executable (or the install tree's share/vortane/data); the executable's folder; and the
-  // user's and the system's font folders.
+  // Platform folders. On Linux: HOME ("~" when unset or not UTF-8); $XDG_CONFIG_HOME (when absolute)
+  // or $HOME/.config, created (one level) when missing so that a fresh account can store its
+  // settings; the "data" folder beside the executable (or the install tree's share/vortane/data);
+  // the executable's folder; and the user's and the system's font folders.
   static FilePath getHomeDir();
   static FilePath getAppDataPath();
   static FilePath getDataFilesDir();

@@ -1,6 +1,7 @@
 // Random: the integer-noise draw over a wrapping 32-bit state.
 #include "Orbwell/helper/Random.h"
 
+#include <cassert>
 #include <ctime>
 
 Random& Random::getGlobal() {
@@ -23,6 +24,7 @@ float Random::generate() {
 }
 
 int Random::pick(int n) {
+  assert(n > 0 && "a pick needs at least one choice");
   // Just below n, so that a unit draw of exactly 1 still gives n - 1.
   const float f = static_cast<float>(static_cast<double>(n) - 0.0001);
   return static_cast<int>(unitDraw() * f);
