@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Orbwell/drawing/ScreenResolution.h"
 #include "Orbwell/helper/HelperTestSupport.h"
 
 extern char** environ;
@@ -223,9 +224,10 @@ TEST(AppProcessTest, SizesAtOrBelowZeroUseTheDisplaySize) {
   TempDir dir;
   RunResult result = run(dir, {"-win", "-w", "0", "-h", "-5", "--debug"}, {"ORBWELL_HARNESS_SCENARIO=window"});
   EXPECT_EQ(result.status, 0);
-  // The test X server's screen is 1280 by 720 (tools/test.sh and the development servers).
+  const std::string screen =
+      std::to_string(ScreenResolution::getScreenWidth()) + "x" + std::to_string(ScreenResolution::getScreenHeight());
   const std::string all = joined(result.log);
-  EXPECT_NE(indexOf(result.log, "Harness: surface 1280x720 centred=1"), -1) << all;
+  EXPECT_NE(indexOf(result.log, "Harness: surface " + screen + " centred=1"), -1) << all;
   // "config.txt" keeps the values as given.
   const std::string config = helpertest::readBytes(dir.sub("config/VortaneTest/config.txt"));
   EXPECT_NE(config.find("-h -5\n"), std::string::npos) << config;
