@@ -84,6 +84,7 @@ bool SDL1_2AudioDevice::start() {
   floatBuffer = new float[floats]();
 
   running = true;
+  live.store(true, std::memory_order_release);
   SDL_PauseAudio(0);
   return true;
 }
@@ -91,7 +92,8 @@ bool SDL1_2AudioDevice::start() {
 void SDL1_2AudioDevice::stop() {
   if (!running) return;
   SDL_PauseAudio(1);
-  SDL_CloseAudio();
+  live.store(false, std::memory_order_relaxed);
+  SDL_CloseAudio();  // joins SDL's audio thread
   delete audioSpec;
   audioSpec = nullptr;
   delete[] floatBuffer;
@@ -124,8 +126,11 @@ void SDL1_2AudioDevice::floatsToShorts(const float* in, unsigned char* stream, i
 
 void SDL1_2AudioDevice::sdlAudioCallback(void* userData, unsigned char* stream, int length) {
   SDL1_2AudioDevice* device = static_cast<SDL1_2AudioDevice*>(userData);
+  if (!device->live.load(std::memory_order_acquire)) {
+    std::memset(stream, 0, length);
+    return;
+  }
   const int channels = device->getNumOutputs();
-  if (channels < 1 || !floatBuffer) return;
   int frames = (length / 2) / channels;
   // SDL normally hands over exactly one buffer; a longer request is served a buffer at a time.
   const int chunkFrames = device->audioSpec->samples;

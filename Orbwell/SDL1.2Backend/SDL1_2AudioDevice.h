@@ -2,6 +2,7 @@
 // to and from floats with the factor 32767).
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -58,4 +59,7 @@ private:
   std::vector<std::wstring> availableInputDevices;
   std::vector<std::wstring> availableOutputDevices;
   bool running = false;
+  // Set (release) once the buffer and the granted counts are in place; SDL's audio thread, which
+  // exists from the open on, serves silence until it sees it (acquire).
+  std::atomic<bool> live{false};
 };

@@ -1,0 +1,105 @@
+// The worker, an audio thread and the main thread together on one sounder, with voices started and
+// stopped all the time (run under ThreadSanitizer as well): the checked stream plays on, in order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Orbwell/SDL1.2Backend/SDL1_2Thread.h"
+#include "Orbwell/sound/GenericFileSounder.h"
+#include "SoundTestSupport.h"
+
+using soundtest::RampLoader;
+
+namespace {
+
+const int RampLength = 200000;
+
+class SounderThreads : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { Thread::setBackendThreadCreator(&SDL1_2Thread::creator); }
+  void SetUp() override {
+    sounder.reset(new GenericFileSounder);
+    sounder->loadSoundFileResource(soundtest::loaderFor(soundtest::toneFile("Short", 9000, 2)));
+    sounder->loadSoundFileResource(soundtest::loaderFor(soundtest::toneFile("Long", 100000, 2)));
+    sounder->loadSoundFileResource(boost::shared_ptr<SoundFileLoader>(new RampLoader(RampLength, RampLength)));
+  }
+
+  // Runs getAudio on its own thread at about twice real time, keeping the left channel.
+  void startAudio() {
+    audio = std::thread([this] {
+      std::vector<float> out(2 * 1024);
+      while (!stopAudio.load()) {
+        sounder->getAudio(nullptr, out.data(), 1024);
+        for (int f = 0; f < 1024; ++f) left.push_back(out[2 * f]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+  void finishAudio() {
+    stopAudio.store(true);
+    audio.join();
+  }
+
+  std::unique_ptr<GenericFileSounder> sounder;
+  std::thread audio;
+  std::atomic<bool> stopAudio{false};
+  std::vector<float> left;  // audio thread until joined
+};
+
+}  // namespace
+
+TEST_F(SounderThreads, StreamStaysInOrderThroughVoiceChurn) {
+  // The checked stream is alone on the left; every other voice plays on the right only.
+  ASSERT_EQ(0, sounder->triggerLoop(L"Ramp", 0.0f));
+  startAudio();
+  std::vector<int> loops;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+    sounder->triggerSound(L"Short", 1.0f);
+    if (round % 3 == 0) {
+      const int index = sounder->triggerLoop(L"Long", 1.0f);
+      if (index >= 0) loops.push_back(index);
+    }
+    if (loops.size() > 20 || (round % 5 == 0 && !loops.empty())) {
+      sounder->stopLoop(loops.front());
+      loops.erase(loops.begin());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  finishAudio();
+  EXPECT_TRUE(sounder->getVoice(0).isActive());
+  EXPECT_EQ(L"Ramp", sounder->getVoice(0).getSoundName());
+
+  // Underruns give silence; apart from them the ramp goes on frame by frame, never skipping or
+  // repeating, and wraps from its last frame to its first (whose value is 0).
+  long long expectedFrame = 1;
+  long long played = 0;
+  for (float v : left) {
+    if (v == 0.0f) continue;
+    ASSERT_EQ(RampLoader::left(expectedFrame) * 0.5f, v) << "after " << played << " frames";
+    ++played;
+    expectedFrame = expectedFrame + 1 == RampLength ? 1 : expectedFrame + 1;
+  }
+  EXPECT_GT(played, 40000) << "the stream played";
+}
+
+TEST_F(SounderThreads, MusicHandOverAndShutdownWhileStreaming) {
+  startAudio();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+  for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+    if (round % 20 == 0) sounder->playMusic(round % 40 ? L"Long" : L"Ramp");
+    if (round % 7 == 0) sounder->triggerSound(L"Long", 0.5f);
+    if (round % 3 == 0) sounder->triggerSound(L"Short", 0.25f);
+    if (round % 97 == 0) sounder->stopMusic();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  finishAudio();
+  EXPECT_FALSE(left.empty());
+  for (float v : left) ASSERT_TRUE(v > -64.0f && v < 64.0f) << v;
+  // Streams are still playing and the worker still refilling them: the destructor ends it first.
+  sounder.reset();
+}
