@@ -99,7 +99,7 @@ public:
   // True when the display has 16 bits per pixel. Needs SDL's video.
   bool is16Bit() const;
 
-  // Read-only views for tests and diagnostics.
+  // Views for tests and diagnostics (tests add key mappings through getKeyManager).
   const boost::shared_ptr<GameState>& getCurrentState() const { return currentState; }
   const std::wstring& getStartState() const { return startState; }
   KeyManager& getKeyManager() { return keyManager; }
