@@ -1,4 +1,4 @@
-// TexturePadding: power-of-two padding by repeating the last byte of each row and the last row.
+// TexturePadding: power-of-two padding by repeating the last pixel of each row and the last row.
 #include "Orbwell/drawing/TexturePadding.h"
 
 #include <algorithm>
@@ -46,9 +46,11 @@ bool TexturePadding::prepare(unsigned char* pixels, int width, int height, Textu
     const unsigned char* src = pixels + imageRow * r;
     unsigned char* dst = out + rowBytes * r;
     std::memcpy(dst, src, imageRow);
-    std::memset(dst + imageRow, src[imageRow - 1], rowBytes - imageRow);
+    // The row's last pixel repeated: filtering at the image's edge then blends with the edge itself.
+    const unsigned char* last = src + imageRow - 4;
+    for (std::size_t j = imageRow; j < rowBytes; j += 4) std::memcpy(dst + j, last, 4);
   }
-  // Rows below the image: the last row, continued by its last byte (already so in row height - 1).
+  // Rows below the image repeat the last (padded) row.
   const unsigned char* lastRow = out + rowBytes * (height - 1);
   for (int r = height; r < ph; ++r) std::memcpy(out + rowBytes * r, lastRow, rowBytes);
   delete[] pixels;

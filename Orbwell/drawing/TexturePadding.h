@@ -15,8 +15,8 @@ struct TexturePadding {
 
   // Takes ownership of `pixels` (width x height x 4 bytes). Power-of-two sides hand the buffer
   // through unchanged; other sides get a new, padded buffer and the input is freed. Each padding
-  // byte of a row repeats the row's last byte; padding rows repeat the last row, continued by its
-  // last byte. Returns false (and frees the input) for a null buffer, a side below 1, or a texture
+  // pixel of a row repeats the row's last pixel; padding rows repeat the last padded row (so linear
+  // filtering at the image's right and bottom edges never blends in foreign colour). Returns false (and frees the input) for a null buffer, a side below 1, or a texture
   // whose size does not fit in memory.
   static bool prepare(unsigned char* pixels, int width, int height, TexturePadding& result);
 };

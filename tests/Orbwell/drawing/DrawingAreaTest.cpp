@@ -93,7 +93,7 @@ TEST(TexturePaddingTest, PowerOfTwoSidesPassTheBufferThrough) {
   }
 }
 
-TEST(TexturePaddingTest, PadsRowsWithTheirLastByteAndRepeatsTheLastRow) {
+TEST(TexturePaddingTest, PadsRowsWithTheirLastPixelAndRepeatsTheLastRow) {
   const int w = 100, h = 50;
   unsigned char* pixels = new unsigned char[w * h * 4];
   // Every byte distinct per row and column so a wrong source shows.
@@ -110,17 +110,26 @@ TEST(TexturePaddingTest, PadsRowsWithTheirLastByteAndRepeatsTheLastRow) {
   EXPECT_FLOAT_EQ(result.textureSize.y, 0.78125f);
   const int stride = 128 * 4;
   const unsigned char* out = result.pixels;
-  for (int r = 0; r < h; ++r) {
-    ASSERT_EQ(0, std::memcmp(out + r * stride, &original[r * w * 4], w * 4)) << "row " << r;
-    const unsigned char last = original[r * w * 4 + w * 4 - 1];
-    for (int j = w * 4; j < stride; ++j) ASSERT_EQ(out[r * stride + j], last) << "row " << r << " byte " << j;
-  }
-  const unsigned char* lastRow = &original[(h - 1) * w * 4];
-  for (int r = h; r < 64; ++r) {
-    for (int j = 0; j < stride; ++j) {
-      ASSERT_EQ(out[r * stride + j], lastRow[std::min(j, w * 4 - 1)]) << "row " << r << " byte " << j;
+  for (int r = 0; r < 64; ++r) {
+    const int source = std::min(r, h - 1);  // rows below the image repeat the last one
+    const unsigned char* src = &original[source * w * 4];
+    ASSERT_EQ(0, std::memcmp(out + r * stride, src, w * 4)) << "row " << r;
+    for (int j = w * 4; j < stride; ++j) {
+      ASSERT_EQ(out[r * stride + j], src[(w - 1) * 4 + j % 4]) << "row " << r << " byte " << j;
     }
   }
+  delete[] result.pixels;
+}
+
+// For the white, premultiplied images the game draws, a padding pixel equals the repeated last byte.
+TEST(TexturePaddingTest, WhitePremultipliedPaddingEqualsTheEdgeAlpha) {
+  unsigned char* pixels = new unsigned char[3 * 4];
+  const unsigned char alphas[3] = {2, 33, 192};
+  for (int x = 0; x < 3; ++x) for (int c = 0; c < 4; ++c) pixels[x * 4 + c] = alphas[x];
+  TexturePadding result;
+  ASSERT_TRUE(TexturePadding::prepare(pixels, 3, 1, result));
+  EXPECT_EQ(result.textureWidth, 4);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(result.pixels[12 + c], 192);
   delete[] result.pixels;
 }
 

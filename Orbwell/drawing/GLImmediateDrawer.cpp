@@ -1,0 +1,905 @@
+// GLImmediateDrawer: set-up, resources and drawing on fixed-function OpenGL.
+#include "Orbwell/drawing/GLImmediateDrawer.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "Orbwell/AppSettings.h"
+#include "Orbwell/SDL1.2Backend/ImageLoader.h"
+#include "Orbwell/drawing/FreetypeFontAtlas.h"
+#include "Orbwell/drawing/GLCheck.h"
+#include "Orbwell/drawing/GLExtensions.h"
+#include "Orbwell/drawing/TexturePadding.h"
+#include "Orbwell/helper/DebugLogFile.h"
+#include "Orbwell/helper/UTF8File.h"
+
+extern const unsigned char orbwell_line_png[];
+extern const int orbwell_line_png_size;
+
+const unsigned char* GLImmediateDrawer::line_png = orbwell_line_png;
+
+namespace {
+
+const wchar_t* const kLineImage = L"-default-line-";
+const wchar_t* const kFrameBufferImage = L"-frame-buffer-image-";
+// Radians to the degrees glRotatef takes, in single precision.
+const float kDegreesPerRadian = 57.295776f;
+// Half the width of a drawLine band: 8 units in all.
+const float kLineHalfWidth = 4.0f;
+// A connected-line segment whose edge normal turns by this much (a reversal) is not drawn.
+const float kReversalAngle = 3.141592f;
+// The proxy texture that tells whether large textures fit.
+const int kProxyTextureSide = 2048;
+
+std::wstring glString(GLenum name) {
+  const char* s = reinterpret_cast<const char*>(glGetString(name));
+  std::wstring out;
+  if (s) UTF8File::charToWstring(s, out);
+  return out;
+}
+
+const char* capabilityName(Drawer::GraphicsCapabilities capability) {
+  switch (capability) {
+    case Drawer::Shaders: return "Shaders";
+    case Drawer::FrameBuffer: return "FrameBuffer";
+    case Drawer::VertexArrayObjects: return "VertexArrayObjects";
+  }
+  return "";
+}
+
+}  // namespace
+
+GLImmediateDrawer::GLImmediateDrawer()
+    : drawingAreaSize(1280, 720),
+      windowSize(1280, 720),
+      fontRenderer(&FreetypeFontAtlas::creator),
+      linePngSize(orbwell_line_png_size),
+      gl(new GLExtensions()) {
+  shaders[L""] = ShaderInternal();
+}
+
+GLImmediateDrawer::~GLImmediateDrawer() {}
+
+void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
+  windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+  const DrawingArea fitted = DrawingArea::fit(windowWidth, windowHeight, static_cast<float>(settings.drawingAreaWidth),
+                                              static_cast<float>(settings.drawingAreaHeight), settings.aspectMode);
+  drawingAreaSize = fitted.area;
+
+  OBW_LOG(L"GLImmediateDrawer: Window dimensions: " << windowSize.x << L"x" << windowSize.y);
+  OBW_LOG(L"GLImmediateDrawer: Drawing area dimensions: " << drawingAreaSize.x << L"x" << drawingAreaSize.y);
+  OBW_LOG(L"GLImmediateDrawer: Linux, Not using GLEW.");
+  OBW_LOG(L"GLImmediateDrawer: OpenGL implementation = " << glString(GL_VENDOR) << L" : " << glString(GL_RENDERER)
+                                                         << L" : " << glString(GL_VERSION));
+  gl->load();
+
+  GLint maxTextureSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+  OBW_LOG(L"GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = " << maxTextureSize);
+  glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, kProxyTextureSide, kProxyTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  GLint proxyWidth = 0;
+  glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
+  OBW_LOG(L"GLImmediateDrawer: GL_TEXTURE_WIDTH = " << proxyWidth);
+
+  glViewport(0, 0, windowWidth, windowHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  viewport = fitted.viewport;
+  if (fitted.letterboxed) {
+    OBW_LOG(L"GLImmediateDrawer: KeepRatio; setting viewport to: " << viewport.x << L"x" << viewport.y << L" : "
+                                                                   << viewport.width << L"x" << viewport.height);
+  }
+  const DrawingArea::IntViewport whole = DrawingArea::truncated(viewport);
+  glViewport(whole.x, whole.y, whole.width, whole.height);
+  OBW_GL_CHECK();
+
+  // The off-screen target: a texture as large as the drawing area with a depth render buffer.
+  const int targetWidth = static_cast<int>(drawingAreaSize.x);
+  const int targetHeight = static_cast<int>(drawingAreaSize.y);
+  if (gl->framebufferObject) {
+    GLuint fbo = 0;
+    gl->glGenFramebuffersEXT(1, &fbo);
+    frameBuffer = fbo;
+    gl->glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
+    GLuint depth = 0;
+    gl->glGenRenderbuffersEXT(1, &depth);
+    gl->glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+    gl->glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, targetWidth, targetHeight);
+    gl->glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+  }
+  GLuint targetTexture = 0;
+  glGenTextures(1, &targetTexture);
+  glBindTexture(GL_TEXTURE_2D, targetTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  ImmediateImage target;
+  target.size = drawingAreaSize;
+  target.texturePosition = TwoFloats(0, 0);
+  target.textureSize = TwoFloats(1, 1);
+  target.texture = targetTexture;
+  images.insert(std::make_pair(std::wstring(kFrameBufferImage), target));
+  frameBufferComplete = false;
+  if (gl->framebufferObject) {
+    gl->glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, targetTexture, 0);
+    frameBufferComplete = gl->glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+  }
+  if (frameBufferComplete) {
+    OBW_LOG(L"GLImmediateDrawer: Frame buffer initialised.");
+  } else {
+    OBW_LOG(L"GLImmediateDrawer: Could not create frame buffer.");
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  boundTexture = 0;
+  if (gl->framebufferObject) gl->glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  OBW_GL_CHECK();
+
+  loadOrthoProjection(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
+
+  glShadeModel(GL_SMOOTH);
+  glClearDepth(1.0);
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glEnable(GL_TEXTURE_2D);
+  // Premultiplied colour: source counted fully, destination by what the source leaves uncovered.
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+  OBW_GL_CHECK();
+
+  if (images.find(kLineImage) == images.end()) {
+    ImageLoader loader;
+    ImageLoader::ImageData line = loader.loadImage(reinterpret_cast<const char*>(line_png),
+                                                   static_cast<unsigned int>(linePngSize));
+    loadSingleImage(line.pixels, line.width, line.height, kLineImage);
+  }
+}
+
+void GLImmediateDrawer::setFontRenderer(FontAtlas::Creator& /*creator*/) {}
+
+void GLImmediateDrawer::setTextureParameters() {
+  const GLint filter = linearFiltering ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+unsigned int GLImmediateDrawer::makeTexture(unsigned char* pixels, int width, int height, TwoFloats& textureSize,
+                                            int& textureWidth, int& textureHeight) {
+  // Sides below 1 are refused without a message, as for an atlas without entries.
+  if (width < 1 || height < 1) {
+    delete[] pixels;
+    return 0;
+  }
+  TexturePadding padded;
+  if (!TexturePadding::prepare(pixels, width, height, padded)) {
+    OBW_LOG(L"GLImmediateDrawer: Could not make a texture of " << width << L"x" << height);
+    return 0;
+  }
+  if (padded.padded) {
+    OBW_LOG(L"GLImmediateDrawer: Image is not power-of-two. Making it so.");
+    OBW_LOG(L"GLImmediateDrawer: Updated image dimensions: " << width << L"x" << height << L"(image) : "
+                                                             << padded.textureWidth << L"x" << padded.textureHeight
+                                                             << L"(texture)");
+  }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, padded.textureWidth, padded.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               padded.pixels);
+  setTextureParameters();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  boundTexture = 0;
+  OBW_GL_CHECK();
+  delete[] padded.pixels;
+  textureSize = padded.textureSize;
+  textureWidth = padded.textureWidth;
+  textureHeight = padded.textureHeight;
+  return texture;
+}
+
+void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int height, const std::wstring& name) {
+  OBW_LOG(L"GLImmediateDrawer: Loading single image: " << name);
+  if (!pixels) {
+    OBW_LOG(L"GLImmediateDrawer: loadSingleImage() could not load image << " << name << L" No data passed in!");
+    return;
+  }
+  // The first registration of a name wins; a second one would only make an unused texture.
+  if (images.find(name) != images.end()) {
+    OBW_LOG(L"GLImmediateDrawer: Image " << name << L" is loaded already; keeping the first.");
+    delete[] pixels;
+    return;
+  }
+  ImmediateImage image;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  image.texture = makeTexture(pixels, width, height, image.textureSize, textureWidth, textureHeight);
+  if (image.texture == 0) return;
+  image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
+  image.texturePosition = TwoFloats(0, 0);
+  images.insert(std::make_pair(name, image));
+  OBW_LOG(L"GLImmediateDrawer: Single image " << name << L" loaded.");
+}
+
+void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int height, const TextureAtlas& atlas) {
+  if (atlas.getNumImages() < 1 || !atlas.images) {
+    delete[] pixels;
+    return;
+  }
+  const std::wstring& atlasName = atlas.images[0].atlasName;
+  OBW_LOG(L"GLImmediateDrawer: Loading texture atlas: " << atlasName);
+  OBW_LOG(L"GLImmediateDrawer: Atlas num images: " << atlas.getNumImages());
+  OBW_LOG(L"GLImmediateDrawer: Atlas dimensions: " << width << L"x" << height);
+  if (!pixels) {
+    OBW_LOG(L"GLImmediateDrawer: loadTextureAtlas() could not load image << " << atlasName << L" No data passed in!");
+    return;
+  }
+  TwoFloats textureSize;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  const GLuint texture = makeTexture(pixels, width, height, textureSize, textureWidth, textureHeight);
+  if (texture == 0) return;
+  const float ex = static_cast<float>(width) / textureWidth;
+  const float ey = static_cast<float>(height) / textureHeight;
+  for (int i = 0; i < atlas.getNumImages(); ++i) {
+    const AtlasImage& entry = atlas.images[i];
+    ImmediateImage image;
+    image.size = TwoFloats(entry.size.x * width, entry.size.y * height);
+    image.texturePosition = TwoFloats(entry.position.x * ex, entry.position.y * ey);
+    image.textureSize = TwoFloats(entry.size.x * ex, entry.size.y * ey);
+    image.texture = texture;
+    images.insert(std::make_pair(entry.name, image));
+  }
+  OBW_LOG(L"GLImmediateDrawer: TextureAtlas image " << atlasName << L" loaded.");
+}
+
+void GLImmediateDrawer::releaseImage(const std::wstring& name) {
+  OBW_LOG(L"GLImmediateDrawer: Releasing image " << name);
+  std::map<std::wstring, ImmediateImage>::iterator found = images.find(name);
+  if (found == images.end()) {
+    OBW_LOG(L"GLImmediateDrawer: Could not find image " << name << L" to release.");
+    return;
+  }
+  const GLuint texture = found->second.texture;
+  images.erase(found);
+  if (texture != 0) {
+    glDeleteTextures(1, &texture);
+    repeatingTextures.erase(texture);
+    for (std::map<std::wstring, ImmediateImage>::iterator it = images.begin(); it != images.end();) {
+      if (it->second.texture == texture) it = images.erase(it);
+      else ++it;
+    }
+    if (boundTexture == texture) boundTexture = 0;
+  }
+  OBW_LOG(L"GLImmediateDrawer: Image " << name << L" released.");
+}
+
+bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource, const std::wstring& fragmentSource,
+                                   const std::wstring& name) {
+  OBW_LOG(L"GLImmediateDrawer: Loading shader " << name);
+  if (!canSupport(Shaders)) {
+    OBW_LOG(L"GLImmediateDrawer: System does not support shaders. Shader " << name << L" not loaded.");
+    return false;
+  }
+  std::string vertexText;
+  std::string fragmentText;
+  UTF8File::wstringToChar(vertexSource, vertexText, false);
+  UTF8File::wstringToChar(fragmentSource, fragmentText, false);
+  const GLuint vertexShader = gl->glCreateShader(GL_VERTEX_SHADER);
+  const GLuint fragmentShader = gl->glCreateShader(GL_FRAGMENT_SHADER);
+  const GLchar* vertexPtr = vertexText.c_str();
+  const GLchar* fragmentPtr = fragmentText.c_str();
+  gl->glShaderSource(vertexShader, 1, &vertexPtr, nullptr);
+  gl->glShaderSource(fragmentShader, 1, &fragmentPtr, nullptr);
+  gl->glCompileShader(vertexShader);
+  gl->glCompileShader(fragmentShader);
+  GLint status = 0;
+  gl->glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
+  if (!status) OBW_LOG(L"GLImmediateDrawer: loadShader(); Could not compile Vertex shader " << name);
+  status = 0;
+  gl->glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
+  if (!status) OBW_LOG(L"GLImmediateDrawer: loadShader(); Could not compile Fragment shader " << name);
+
+  const GLuint program = gl->glCreateProgram();
+  if (program == 0) {
+    OBW_LOG(L"GLImmediateDrawer: Could not create shader program for shader " << name);
+    return false;
+  }
+  gl->glAttachShader(program, vertexShader);
+  gl->glAttachShader(program, fragmentShader);
+  gl->glLinkProgram(program);
+  status = 0;
+  gl->glGetProgramiv(program, GL_LINK_STATUS, &status);
+  if (!status) OBW_LOG(L"GLImmediateDrawer: loadShader(); Could not link shader " << name);
+
+  OBW_LOG(L"Vertex shader infolog for " << name);
+  printInfoLog(vertexShader);
+  OBW_LOG(L"Fragment shader infolog for " << name);
+  printInfoLog(fragmentShader);
+  OBW_LOG(L"Shader program infolog for " << name);
+  printInfoLog(program);
+
+  if (shaders.find(name) == shaders.end()) {
+    ShaderInternal record;
+    record.program = program;
+    record.baseLocation = status ? gl->glGetUniformLocation(program, "base") : -1;
+    shaders.insert(std::make_pair(name, record));
+  } else {
+    // The first program under a name stays; the new one would never be used.
+    gl->glDeleteProgram(program);
+  }
+  OBW_GL_CHECK();
+  OBW_LOG(L"GLImmediateDrawer: Shader " << name << L" loaded.");
+  return true;
+}
+
+void GLImmediateDrawer::printInfoLog(unsigned int object) {
+  if (gl->majorVersion < 2 || !gl->shaders) return;
+  const bool isShader = gl->glIsShader(object) == GL_TRUE;
+  GLint length = 0;
+  if (isShader) gl->glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  else gl->glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  OBW_LOG(L"infologLength = " << length);
+  if (length <= 0) return;
+  std::string text(static_cast<std::size_t>(length), '\0');
+  GLsizei written = 0;
+  if (isShader) gl->glGetShaderInfoLog(object, length, &written, &text[0]);
+  else gl->glGetProgramInfoLog(object, length, &written, &text[0]);
+  text.resize(static_cast<std::size_t>(std::max(0, std::min<GLsizei>(written, length))));
+  std::wstring wide;
+  UTF8File::charToWstring(text, wide);
+  OBW_LOG(wide);
+}
+
+void GLImmediateDrawer::useShader(const std::wstring& name) {
+  std::map<std::wstring, ShaderInternal>::const_iterator found = shaders.find(name);
+  if (found == shaders.end()) return;
+  currentShader = name;
+  if (gl->shaders) gl->glUseProgram(found->second.program);
+}
+
+void GLImmediateDrawer::registerShaderParam(const std::wstring& name) {
+  std::map<std::wstring, ShaderInternal>::iterator current = shaders.find(currentShader);
+  if (current == shaders.end()) return;
+  std::string utf8;
+  UTF8File::wstringToChar(name, utf8, false);
+  const GLint location = (current->second.program != 0 && gl->shaders)
+                             ? gl->glGetUniformLocation(current->second.program, utf8.c_str())
+                             : -1;
+  current->second.params[name] = location;
+}
+
+void GLImmediateDrawer::setShaderParam(const std::wstring& name, float value) {
+  std::map<std::wstring, ShaderInternal>::const_iterator current = shaders.find(currentShader);
+  if (current == shaders.end() || !gl->shaders) return;
+  std::map<std::wstring, int>::const_iterator param = current->second.params.find(name);
+  if (param == current->second.params.end()) return;
+  gl->glUniform1f(param->second, value);
+}
+
+void GLImmediateDrawer::releaseShader(const std::wstring& name) {
+  OBW_LOG(L"GLImmediateDrawer: Releasing shader " << name);
+  std::map<std::wstring, ShaderInternal>::iterator found = shaders.find(name);
+  // The empty name is the fixed-function path itself and cannot be released.
+  if (found == shaders.end() || name.empty()) {
+    OBW_LOG(L"GLImmediateDrawer: Could not find shader " << name << L" to release.");
+    return;
+  }
+  if (name == currentShader) {
+    currentShader.clear();
+    if (gl->shaders) gl->glUseProgram(0);
+  }
+  if (gl->shaders) gl->glDeleteProgram(found->second.program);
+  shaders.erase(found);
+  OBW_LOG(L"GLImmediateDrawer: Shader " << name << L" released.");
+}
+
+void GLImmediateDrawer::loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) {
+  const FilePath path = FontAtlas::findFontFile(fontFileName);
+  OBW_LOG(L"GLImmediateDrawer: Loading font face " << fontFileName << L" to " << name);
+  if (!path.exists()) {
+    OBW_LOG(L"GLImmediateDrawer: Font file " << path.path << L" doesn't exist.");
+    return;
+  }
+  if (fonts.find(name) != fonts.end()) {
+    OBW_LOG(L"GLImmediateDrawer: Font " << name << L" is loaded already; keeping the first.");
+    return;
+  }
+  FontInternal& font = fonts[name];
+  boost::shared_ptr<FontAtlas> atlas = fontRenderer->createInstance(path, size, font.metrics, name);
+  if (font.metrics.empty() || !atlas || !atlas->imageData || atlas->getNumImages() < 1) {
+    OBW_LOG(L"GLImmediateDrawer: Could not load font file: " << path.path);
+    fonts.erase(name);
+    return;
+  }
+  // The pixels pass to loadTextureAtlas, which frees them; the atlas forgets them.
+  unsigned char* pixels = const_cast<unsigned char*>(atlas->imageData);
+  atlas->imageData = nullptr;
+  atlas->imageDataSize = 0;
+  const int side = atlas->getAtlasDimensions();
+  loadTextureAtlas(pixels, side, side, *atlas);
+  font.currentTexture = getTexture(atlas->images[0].name);
+  font.textures.push_back(font.currentTexture);
+  font.atlas = atlas;
+  OBW_LOG(L"GLImmediateDrawer: Font " << name << L" loaded.");
+}
+
+void GLImmediateDrawer::releaseFont(const std::wstring& name) {
+  OBW_LOG(L"GLImmediateDrawer: Releasing font " << name);
+  std::map<std::wstring, FontInternal>::iterator found = fonts.find(name);
+  if (found == fonts.end()) {
+    OBW_LOG(L"GLImmediateDrawer: Could not find font " << name << L" to release.");
+    return;
+  }
+  if (!found->second.metrics.empty()) releaseImage(found->second.metrics.begin()->second.imageName);
+  // Atlas textures made later for missing glyphs go with the font as well.
+  for (GLuint texture : found->second.textures) {
+    for (std::map<std::wstring, ImmediateImage>::iterator it = images.begin(); it != images.end();) {
+      if (it->second.texture == texture) it = images.erase(it);
+      else ++it;
+    }
+    if (texture != 0 && glIsTexture(texture)) glDeleteTextures(1, &texture);
+    repeatingTextures.erase(texture);
+    if (boundTexture == texture) boundTexture = 0;
+  }
+  fonts.erase(found);
+  OBW_LOG(L"GLImmediateDrawer: Font " << name << L" released.");
+}
+
+std::map<wchar_t, GlyphMetrics>::iterator GLImmediateDrawer::loadMissingGlyph(
+    wchar_t character, std::map<wchar_t, GlyphMetrics>& metrics, const std::wstring& fontName) {
+  std::map<std::wstring, FontInternal>::iterator found = fonts.find(fontName);
+  if (found == fonts.end() || !found->second.atlas) {
+    OBW_LOG(L"GLImmediateDrawer: Could not load missing glyph: " << character << L" for font: " << fontName);
+    return metrics.end();
+  }
+  FontInternal& font = found->second;
+  boost::shared_ptr<FontAtlas> atlas = font.atlas;
+  OBW_LOG(L"GLImmediateDrawer: Loading missing glyph " << character << L" to font " << fontName);
+  AtlasImage* entry = nullptr;
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  bool newAtlas = false;
+  atlas->getMissingGlyphData(character, metrics, &entry, &pixels, width, height, newAtlas);
+  if (!entry) {
+    delete[] pixels;
+    OBW_LOG(L"GLImmediateDrawer: Could not load missing glyph: " << character << L" for font: " << fontName);
+    return metrics.end();
+  }
+  const float side = static_cast<float>(atlas->getAtlasDimensions());
+  ImmediateImage image;
+  image.texturePosition = entry->position;
+  image.textureSize = entry->size;
+  if (newAtlas) {
+    OBW_LOG(L"GLImmediateDrawer: Need new atlas to accommodate missing glyph.");
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    font.currentTexture = texture;
+    font.textures.push_back(texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    setTextureParameters();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture = 0;
+    image.size = TwoFloats(side * entry->size.x, side * entry->size.y);
+    image.texture = texture;
+    delete[] pixels;
+    OBW_LOG(L"GLImmediateDrawer: New atlas initialised.");
+  } else {
+    OBW_LOG(L"GLImmediateDrawer: Inserting glyph into existing atlas.");
+    const int x = static_cast<int>(side * entry->position.x);
+    const int y = static_cast<int>(side * entry->position.y);
+    // Only the part inside the texture is written; rows of the buffer stay `width` pixels apart.
+    const int sideInt = static_cast<int>(side);
+    const int uploadWidth = std::min(width, sideInt - x);
+    const int uploadHeight = std::min(height, sideInt - y);
+    glBindTexture(GL_TEXTURE_2D, font.currentTexture);
+    if (uploadWidth > 0 && uploadHeight > 0) {
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, uploadWidth, uploadHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    setTextureParameters();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture = 0;
+    image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
+    image.texture = font.currentTexture;
+    delete[] pixels;
+    OBW_LOG(L"GLImmediateDrawer: Glyph inserted into existing atlas.");
+  }
+  OBW_GL_CHECK();
+  images.insert(std::make_pair(entry->name, image));
+  return metrics.find(character);
+}
+
+bool GLImmediateDrawer::canSupport(GraphicsCapabilities capability) const {
+  bool answer = false;
+  switch (capability) {
+    case Shaders: answer = gl->shaders; break;
+    case FrameBuffer: answer = gl->framebufferObject; break;
+    case VertexArrayObjects: answer = true; break;
+    default: return false;
+  }
+  OBW_LOG(L"GLImmediateDrawer: canSupport(" << capabilityName(capability) << L"): " << (answer ? 1 : 0));
+  return answer;
+}
+
+const Drawer::Image* GLImmediateDrawer::getInternalImageData(const std::wstring& name) const {
+  return findImage(name);
+}
+
+unsigned int GLImmediateDrawer::getTexture(const std::wstring& name) const {
+  const ImmediateImage* image = findImage(name);
+  return image ? image->texture : 0;
+}
+
+const GLImmediateDrawer::FontInternal* GLImmediateDrawer::getFont(const std::wstring& name) const {
+  std::map<std::wstring, FontInternal>::const_iterator found = fonts.find(name);
+  return found == fonts.end() ? nullptr : &found->second;
+}
+
+std::wstring GLImmediateDrawer::getFrameBufferImage() const { return kFrameBufferImage; }
+
+// ---- Drawing ----
+
+const GLImmediateDrawer::ImmediateImage* GLImmediateDrawer::findImage(const std::wstring& name) const {
+  std::map<std::wstring, ImmediateImage>::const_iterator found = images.find(name);
+  return found == images.end() ? nullptr : &found->second;
+}
+
+const GLImmediateDrawer::ImmediateImage* GLImmediateDrawer::findLineImage(const std::wstring& name) const {
+  const ImmediateImage* image = findImage(name);
+  return image ? image : findImage(kLineImage);
+}
+
+void GLImmediateDrawer::bindTexture(unsigned int texture, bool selectUnit) {
+  if (texture == boundTexture) return;
+  if (selectUnit && gl->multitexture) gl->glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  boundTexture = texture;
+}
+
+void GLImmediateDrawer::setSampler() {
+  if (currentShader.empty() || !gl->shaders) return;
+  std::map<std::wstring, ShaderInternal>::const_iterator current = shaders.find(currentShader);
+  if (current != shaders.end()) gl->glUniform1i(current->second.baseLocation, 0);
+}
+
+void GLImmediateDrawer::setColour(const ThreeFloats& colour, float alpha) {
+  glColor4f(colour.x * alpha, colour.y * alpha, colour.z * alpha, alpha);
+}
+
+void GLImmediateDrawer::loadOrthoProjection(float left, float right, float bottom, float top) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluOrtho2D(left, right, bottom, top);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void GLImmediateDrawer::beginDrawing() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+}
+
+void GLImmediateDrawer::endDrawing() {
+  boundTexture = 0;
+  OBW_GL_CHECK();
+}
+
+void GLImmediateDrawer::drawImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& scale,
+                                  const ThreeFloats& colour, float alpha) {
+  const ImmediateImage* image = findImage(name);
+  if (!image) return;
+  glPushMatrix();
+  glTranslatef(position.x, position.y, 0.0f);
+  glScalef(scale.x, scale.y, 1.0f);
+  bindTexture(image->texture, true);
+  setSampler();
+  setColour(colour, alpha);
+  const float u = image->texturePosition.x, v = image->texturePosition.y;
+  const float tw = image->textureSize.x, th = image->textureSize.y;
+  const float w = image->size.x, h = image->size.y;
+  glBegin(GL_QUADS);
+  glTexCoord2f(u, v);
+  glVertex2f(0.0f, 0.0f);
+  glTexCoord2f(u + tw, v);
+  glVertex2f(w, 0.0f);
+  glTexCoord2f(u + tw, v + th);
+  glVertex2f(w, h);
+  glTexCoord2f(u, v + th);
+  glVertex2f(0.0f, h);
+  glEnd();
+  glPopMatrix();
+}
+
+void GLImmediateDrawer::drawRotImage(const std::wstring& name, const TwoFloats& position, float angle,
+                                     const TwoFloats& pivot, const TwoFloats& scale, const ThreeFloats& colour,
+                                     float alpha) {
+  const ImmediateImage* image = findImage(name);
+  if (!image) return;
+  glPushMatrix();
+  glTranslatef(position.x, position.y, 0.0f);
+  glTranslatef(pivot.x * scale.x, pivot.y * scale.y, 0.0f);
+  glRotatef(angle * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
+  glTranslatef(-pivot.x * scale.x, -pivot.y * scale.y, 0.0f);
+  glScalef(scale.x, scale.y, 1.0f);
+  bindTexture(image->texture, true);
+  setSampler();
+  setColour(colour, alpha);
+  const float u = image->texturePosition.x, v = image->texturePosition.y;
+  const float tw = image->textureSize.x, th = image->textureSize.y;
+  const float w = image->size.x, h = image->size.y;
+  glBegin(GL_QUADS);
+  glTexCoord2f(u, v);
+  glVertex2f(0.0f, 0.0f);
+  glTexCoord2f(u + tw, v);
+  glVertex2f(w, 0.0f);
+  glTexCoord2f(u + tw, v + th);
+  glVertex2f(w, h);
+  glTexCoord2f(u, v + th);
+  glVertex2f(0.0f, h);
+  glEnd();
+  glPopMatrix();
+}
+
+void GLImmediateDrawer::drawSubImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& subPosition,
+                                     const TwoFloats& subSize, const TwoFloats& scale, const ThreeFloats& colour,
+                                     float alpha) {
+  const ImmediateImage* image = findImage(name);
+  if (!image) return;
+  const float w = image->size.x * subSize.x, h = image->size.y * subSize.y;
+  const float us = image->texturePosition.x + image->textureSize.x * subPosition.x;
+  const float vs = image->texturePosition.y + image->textureSize.y * subPosition.y;
+  const float du = image->textureSize.x * subSize.x, dv = image->textureSize.y * subSize.y;
+  glPushMatrix();
+  glTranslatef(position.x, position.y, 0.0f);
+  glScalef(scale.x, scale.y, 1.0f);
+  bindTexture(image->texture, true);
+  setSampler();
+  setColour(colour, alpha);
+  glBegin(GL_QUADS);
+  glTexCoord2f(us, vs);
+  glVertex2f(0.0f, 0.0f);
+  glTexCoord2f(us + du, vs);
+  glVertex2f(w, 0.0f);
+  glTexCoord2f(us + du, vs + dv);
+  glVertex2f(w, h);
+  glTexCoord2f(us, vs + dv);
+  glVertex2f(0.0f, h);
+  glEnd();
+  glPopMatrix();
+}
+
+void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& size,
+                                       const TwoFloats& textureOffset, const TwoFloats& textureSize,
+                                       const ThreeFloats& colour, float alpha) {
+  const ImmediateImage* image = findImage(name);
+  if (!image) return;
+  bindTexture(image->texture, true);
+  // Also when the texture was bound already (by a plain draw), so the first tiled draw tiles too.
+  if (repeatingTextures.insert(image->texture).second) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  setSampler();
+  setColour(colour, alpha);
+  const float ox = textureOffset.x, oy = textureOffset.y, sx = textureSize.x, sy = textureSize.y;
+  glBegin(GL_QUADS);
+  glTexCoord2f(ox, oy);
+  glVertex2f(position.x, position.y);
+  glTexCoord2f(ox + sx, oy);
+  glVertex2f(position.x + size.x, position.y);
+  glTexCoord2f(ox + sx, oy + sy);
+  glVertex2f(position.x + size.x, position.y + size.y);
+  glTexCoord2f(ox, oy + sy);
+  glVertex2f(position.x, position.y + size.y);
+  glEnd();
+}
+
+void GLImmediateDrawer::drawGlyphs(const TextLayout& layout, const TwoFloats& position, float size,
+                                   const ThreeFloats& colour, float alpha) {
+  const TwoFloats glyphScale(size, size);
+  for (const TextLayout::GlyphPos& glyph : layout.getGlyphs()) {
+    drawImage(glyph.imageName, position + glyph.position, glyphScale, colour, alpha);
+  }
+}
+
+void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& font, const TwoFloats& position,
+                                 float lineWidth, TextLayout::Justification justification, float size,
+                                 const ThreeFloats& colour, float alpha) {
+  std::map<std::wstring, FontInternal>::iterator found = fonts.find(font);
+  if (found == fonts.end()) return;
+  textLayout.getLayoutForText(text, found->second.metrics, lineWidth, size, justification, font, this);
+  drawGlyphs(textLayout, position, size, colour, alpha);
+}
+
+void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& font, TextLayout& layout,
+                                 const TwoFloats& position, float lineWidth, TextLayout::Justification justification,
+                                 float size, const ThreeFloats& colour, float alpha) {
+  std::map<std::wstring, FontInternal>::iterator found = fonts.find(font);
+  if (found == fonts.end()) return;
+  if (layout.empty()) {
+    layout.getLayoutForText(text, found->second.metrics, lineWidth, size, justification, font, this);
+  }
+  drawGlyphs(layout, position, size, colour, alpha);
+}
+
+void GLImmediateDrawer::drawLine(const std::wstring& imageName, const TwoFloats& start, const TwoFloats& end,
+                                 const ThreeFloats& colour, float alpha) {
+  const TwoFloats d = end - start;
+  const float length = std::sqrt(d.x * d.x + d.y * d.y);
+  // A line of no length has no direction to draw a band across.
+  if (!(length > 0.0f) || !std::isfinite(length)) return;
+  const ImmediateImage* image = findLineImage(imageName);
+  if (!image) return;
+  const TwoFloats n(-d.y / length * kLineHalfWidth, d.x / length * kLineHalfWidth);
+  bindTexture(image->texture, false);
+  setSampler();
+  setColour(colour, alpha);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(start.x + n.x, start.y + n.y);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(end.x + n.x, end.y + n.y);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(end.x - n.x, end.y - n.y);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(start.x - n.x, start.y - n.y);
+  glEnd();
+}
+
+void GLImmediateDrawer::drawConnectedLine(const std::wstring& imageName, const std::vector<TwoFloats>& points,
+                                          const std::vector<float>& halfWidths,
+                                          const std::vector<ThreeFloats>& colours,
+                                          const std::vector<float>& alphas) {
+  // Vectors of different lengths: only the points that have every attribute are used.
+  const std::size_t n = std::min(std::min(points.size(), halfWidths.size()), std::min(colours.size(), alphas.size()));
+  if (n < 4) return;
+  const ImmediateImage* image = findLineImage(imageName);
+  if (!image) return;
+  bindTexture(image->texture, false);
+  setSampler();
+  auto edgeNormal = [&points](std::size_t from, std::size_t to) {
+    return TwoFloats(points[to].y - points[from].y, -(points[to].x - points[from].x)).normal();
+  };
+  TwoFloats normal = edgeNormal(0, 1);
+  glBegin(GL_QUADS);
+  for (std::size_t i = 1; i + 2 < n; ++i) {
+    const TwoFloats& a = points[i];
+    const TwoFloats& b = points[i + 1];
+    const TwoFloats previous = normal;
+    normal = edgeNormal(i + 1, i + 2);
+    const float angle = std::atan2(normal.x - previous.x, normal.y - previous.y);
+    if (std::isnan(angle) || std::fabs(angle) >= kReversalAngle) continue;
+    const TwoFloats ea = previous * halfWidths[i];
+    const TwoFloats eb = normal * halfWidths[i + 1];
+    setColour(colours[i], alphas[i]);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(a.x - ea.x, a.y - ea.y);
+    setColour(colours[i + 1], alphas[i + 1]);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(b.x - eb.x, b.y - eb.y);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(b.x + eb.x, b.y + eb.y);
+    setColour(colours[i], alphas[i]);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(a.x + ea.x, a.y + ea.y);
+  }
+  glEnd();
+}
+
+void GLImmediateDrawer::fillRect(const TwoFloats& position, const TwoFloats& size, const ThreeFloats& colour,
+                                 float alpha) {
+  if (gl->multitexture) gl->glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  boundTexture = 0;
+  setColour(colour, alpha);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(position.x, position.y);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(position.x + size.x, position.y);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(position.x + size.x, position.y + size.y);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(position.x, position.y + size.y);
+  glEnd();
+}
+
+void GLImmediateDrawer::fillGradient(const TwoFloats& position, const TwoFloats& size, const ThreeFloats& topColour,
+                                     const ThreeFloats& bottomColour, float topAlpha, float bottomAlpha) {
+  if (gl->multitexture) gl->glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  boundTexture = 0;
+  glBegin(GL_QUADS);
+  setColour(topColour, topAlpha);
+  glVertex2f(position.x, position.y);
+  glVertex2f(position.x + size.x, position.y);
+  setColour(bottomColour, bottomAlpha);
+  glVertex2f(position.x + size.x, position.y + size.y);
+  glVertex2f(position.x, position.y + size.y);
+  glEnd();
+}
+
+void GLImmediateDrawer::translate(const TwoFloats& offset) { glTranslatef(offset.x, offset.y, 0.0f); }
+
+void GLImmediateDrawer::scale(const TwoFloats& factors) { glScalef(factors.x, factors.y, 1.0f); }
+
+void GLImmediateDrawer::rotate(float angle, const TwoFloats& pivot) {
+  glTranslatef(pivot.x, pivot.y, 0.0f);
+  glRotatef(angle * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
+  glTranslatef(-pivot.x, -pivot.y, 0.0f);
+}
+
+void GLImmediateDrawer::setViewport(const TwoFloats& position, const TwoFloats& size) {
+  const DrawingArea::IntViewport r = DrawingArea::subViewport(viewport, drawingAreaSize, position, size);
+  glViewport(r.x, r.y, r.width, r.height);
+  loadOrthoProjection(0.0f, size.x, size.y, 0.0f);
+}
+
+void GLImmediateDrawer::resetViewport() {
+  const DrawingArea::IntViewport r = DrawingArea::truncated(viewport);
+  glViewport(r.x, r.y, r.width, r.height);
+  loadOrthoProjection(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
+}
+
+void GLImmediateDrawer::startFrameBufferDrawing() {
+  if (!gl->framebufferObject) return;
+  gl->glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+  // y runs upwards in the target, so the area's top lands in the texture's first row and the
+  // image shows upright when drawn with drawImage.
+  loadOrthoProjection(0.0f, drawingAreaSize.x, 0.0f, drawingAreaSize.y);
+  glViewport(0, 0, static_cast<int>(drawingAreaSize.x), static_cast<int>(drawingAreaSize.y));
+}
+
+void GLImmediateDrawer::endFrameBufferDrawing() {
+  if (gl->framebufferObject) gl->glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  resetViewport();
+}
+
+void GLImmediateDrawer::setBlendMode(int mode) {
+  if (mode == 0) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (gl->glBlendEquation) gl->glBlendEquation(GL_FUNC_ADD);
+  } else if (mode == 1) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (gl->glBlendEquation) gl->glBlendEquation(GL_FUNC_ADD);
+  } else {
+    std::map<int, CustomBlendMode*>::const_iterator found = customBlendModes.find(mode);
+    if (found != customBlendModes.end() && found->second) {
+      found->second->apply();
+    } else {
+      OBW_LOG(L"GLImmediateDrawer: Could not find custom blend mode: " << mode);
+    }
+  }
+}
+
+void GLImmediateDrawer::registerCustomBlendMode(int id, CustomBlendMode* mode) {
+  customBlendModes.insert(std::make_pair(id, mode));
+}
+
+void GLImmediateDrawer::getScreenPixels(std::vector<unsigned char>& pixels) {
+  const int width = static_cast<int>(windowSize.x);
+  const int height = static_cast<int>(windowSize.y);
+  const std::size_t n =
+      (width > 0 && height > 0) ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3 : 0;
+  if (pixels.capacity() < n) pixels.reserve(n);
+  glFinish();
+  pixels.assign(n, 0);
+  if (n == 0) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  OBW_GL_CHECK();
+}

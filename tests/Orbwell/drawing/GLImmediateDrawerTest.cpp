@@ -1,0 +1,156 @@
+// Tests of what only the immediate-mode drawer does: its capability answers, its shader path with
+// release of the current shader, and missing glyphs that need a second atlas texture.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "GLDrawerFixture.h"
+#include "LogCapture.h"
+#include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "Orbwell/helper/HelperTestSupport.h"
+
+namespace {
+
+using gltest::makeImage;
+using gltest::setRgba;
+
+const ThreeFloats kWhiteColour(1, 1, 1);
+
+class GLImmediateDrawerTest : public ::testing::Test, public gltest::GLDrawerFixture {
+protected:
+  void SetUp() override {
+    open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
+                            true, 4.0f},
+         320, 180, 320, 180, AppSettings::KeepRatio);
+    immediate = dynamic_cast<GLImmediateDrawer*>(drawer.get());
+  }
+  void TearDown() override { close(); }
+  GLImmediateDrawer* immediate = nullptr;
+};
+
+TEST_F(GLImmediateDrawerTest, CapabilitiesAreLoggedWithTheirAnswer) {
+  LogCapture log;
+  EXPECT_TRUE(drawer->canSupport(Drawer::Shaders));
+  EXPECT_TRUE(drawer->canSupport(Drawer::FrameBuffer));
+  EXPECT_TRUE(drawer->canSupport(Drawer::VertexArrayObjects));
+  EXPECT_FALSE(drawer->canSupport(static_cast<Drawer::GraphicsCapabilities>(3)));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(Shaders): 1"));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(FrameBuffer): 1"));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(VertexArrayObjects): 1"));
+  EXPECT_EQ(log.count(L"canSupport("), 3);
+}
+
+const wchar_t* const kVertex =
+    L"#version 120\n"
+    L"void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_FrontColor = gl_Color; gl_Position = ftransform(); }\n";
+const wchar_t* const kFragment =
+    L"#version 120\n"
+    L"uniform sampler2D base;\n"
+    L"uniform float gain;\n"
+    L"void main() { gl_FragColor = texture2D(base, gl_TexCoord[0].st) * gl_Color * gain; }\n";
+
+TEST_F(GLImmediateDrawerTest, ShaderParametersAndReleasingTheCurrentShader) {
+  LogCapture log;
+  drawer->loadSingleImage(makeImage(2, 2, [](int, int, unsigned char* p) { setRgba(p, 255, 255, 255, 255); }), 2, 2,
+                          L"White");
+  ASSERT_TRUE(drawer->loadShader(kVertex, kFragment, L"Gain"));
+  EXPECT_FALSE(log.contains(L"Could not compile"));
+  EXPECT_FALSE(log.contains(L"Could not link"));
+  drawer->useShader(L"Gain");
+  drawer->registerShaderParam(L"gain");
+  drawer->setShaderParam(L"gain", 0.5f);
+  drawer->useShader(L"never loaded");  // refused: Gain stays current
+  drawer->beginDrawing();
+  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), kWhiteColour, 1);
+  read();
+  EXPECT_TRUE(near(20, 20, gltest::Rgb{128, 128, 128}));
+
+  // Releasing the current shader returns to the fixed-function path.
+  drawer->releaseShader(L"Gain");
+  drawer->setShaderParam(L"gain", 0.25f);  // no shader holds it now: nothing happens
+  drawer->beginDrawing();
+  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), kWhiteColour, 1);
+  read();
+  EXPECT_TRUE(near(20, 20, gltest::Rgb{255, 255, 255}));
+  drawer->releaseShader(L"Gain");
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Could not find shader Gain to release."));
+}
+
+TEST_F(GLImmediateDrawerTest, BrokenShaderSourcesAreLoggedAndStillRegistered) {
+  LogCapture log;
+  EXPECT_TRUE(drawer->loadShader(L"#version 120\nthis is not glsl", kFragment, L"Broken"));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: loadShader(); Could not compile Vertex shader Broken"));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: loadShader(); Could not link shader Broken"));
+  EXPECT_TRUE(log.contains(L"infologLength = "));
+}
+
+TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
+  helpertest::TempDir home;
+  helpertest::ScopedEnv env("HOME", home.path);
+  mkdir(home.sub(".fonts").c_str(), 0700);
+  ASSERT_EQ(symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                    home.sub(".fonts/DejaVuSans-Bold.ttf").c_str()),
+            0);
+  LogCapture log;
+  drawer->loadFont(L"DejaVuSans-Bold", 12, L"Small");
+  const GLImmediateDrawer::FontInternal* font = immediate->getFont(L"Small");
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->textures.size(), 1u);
+  const unsigned int first = font->currentTexture;
+  EXPECT_EQ(immediate->getTexture(L"SmallA"), first);
+  // The atlas pixels went to the drawer: the atlas keeps no pointer to them.
+  EXPECT_EQ(font->atlas->imageData, nullptr);
+
+  drawer->beginDrawing();
+  drawer->drawText(L"\u00e9", L"Small", TwoFloats(10, 20), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  EXPECT_EQ(font->currentTexture, first);
+  EXPECT_EQ(immediate->getTexture(L"Small\u00e9"), first);
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Inserting glyph into existing atlas."));
+
+  // Cyrillic and Greek letters, a few hundred of them, fill the atlas.
+  std::wstring many;
+  for (wchar_t c = 0x0400; c < 0x0700; ++c) many += c;
+  drawer->drawText(many, L"Small", TwoFloats(0, 40), 320, TextLayout::Left, 1, kWhiteColour, 1);
+  ASSERT_GE(font->textures.size(), 2u);
+  EXPECT_NE(font->currentTexture, first);
+  EXPECT_EQ(font->textures.back(), font->currentTexture);
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Need new atlas to accommodate missing glyph."));
+  // The last letter lies on the new texture and draws.
+  const std::wstring last = std::wstring(L"Small") + many.back();
+  ASSERT_NE(drawer->getInternalImageData(last), nullptr);
+  EXPECT_EQ(immediate->getTexture(last), font->currentTexture);
+
+  drawer->beginDrawing();
+  drawer->drawText(std::wstring(1, many.back()), L"Small", TwoFloats(100, 100), 1000, TextLayout::Left, 2,
+                   kWhiteColour, 1);
+  read();
+  EXPECT_GT(countLit(90, 60, 140, 110), 10);
+
+  // Releasing the font takes the glyph images of both textures with it.
+  drawer->releaseFont(L"Small");
+  EXPECT_EQ(drawer->getInternalImageData(L"SmallA"), nullptr);
+  EXPECT_EQ(drawer->getInternalImageData(last), nullptr);
+  EXPECT_EQ(immediate->getFont(L"Small"), nullptr);
+}
+
+TEST_F(GLImmediateDrawerTest, FontsThatCannotBeFoundOrReadRegisterNothing) {
+  helpertest::TempDir home;
+  helpertest::ScopedEnv env("HOME", home.path);
+  mkdir(home.sub(".fonts").c_str(), 0700);
+  // A file with a font's name that holds no font.
+  std::ofstream(home.sub(".fonts/NotAFont.ttf").c_str()) << "not a font";
+  LogCapture log;
+  drawer->loadFont(L"NoSuchFaceAnywhere", 20, L"Missing");
+  drawer->loadFont(L"NotAFont", 20, L"Broken");
+  EXPECT_EQ(immediate->getFont(L"Missing"), nullptr);
+  EXPECT_EQ(immediate->getFont(L"Broken"), nullptr);
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Font file  doesn't exist."));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Could not load font file: "));
+  drawer->releaseFont(L"Missing");
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Could not find font Missing to release."));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// GLTestWindow: an SDL 1.2 OpenGL window for the drawing tests (the one place these tests touch SDL).
+#pragma once
+
+#include <string>
+
+namespace gltest {
+
+// Opens (or re-opens at another size) a double-buffered OpenGL window on $DISPLAY; false with the
+// reason in `error` when there is no X server or no OpenGL visual.
+bool openWindow(int width, int height, std::string& error);
+// Shows the back buffer.
+void swapBuffers();
+// Closes the window and shuts SDL down.
+void closeWindow();
+
+}  // namespace gltest
