@@ -1,0 +1,136 @@
+// Draws a test scene, takes a screenshot of it from the X server itself (ImageMagick's import, not
+// glReadPixels) and checks colours in it: proof that the picture reached the window. The test runs
+// its own X server sized to the window, so the screen holds nothing else.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GLDrawerFixture.h"
+#include "Orbwell/drawing/GLImmediateDrawer.h"
+
+extern char** environ;
+
+namespace {
+
+const int kWidth = 320;
+const int kHeight = 180;
+
+// An Xvfb of kWidth x kHeight on a free display, stopped (by its process id) at the end of the scope.
+class OwnXServer {
+public:
+  OwnXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fdText = std::to_string(fds[1]);
+    const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    std::vector<std::string> args = {"/usr/bin/env", "-u", "LD_PRELOAD", "Xvfb", "-displayfd", fdText,
+                                     "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // Xvfb writes its display number and a line feed once it accepts clients.
+    std::string number;
+    char c;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  ~OwnXServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  pid_t pid = -1;
+  std::string display;
+};
+
+std::string artifactsDir() {
+  const char* dir = std::getenv("ORBWELL_ARTIFACTS_DIR");
+  return dir && *dir ? dir : ORBWELL_BINARY_DIR;
+}
+
+// Runs a shell command without the sanitizer preload (the tools are not instrumented).
+int run(const std::string& command) { return std::system(("env -u LD_PRELOAD " + command).c_str()); }
+
+std::vector<unsigned char> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
+  OwnXServer server;
+  ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display.c_str(), 1);
+  setenv("SDL_VIDEO_WINDOW_POS", "0,0", 1);
+
+  gltest::GLDrawerFixture f;
+  f.open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
+                            true, 4.0f},
+         kWidth, kHeight, kWidth, kHeight, AppSettings::KeepRatio);
+  Drawer& d = *f.drawer;
+  d.beginDrawing();
+  d.fillGradient(TwoFloats(0, 0), TwoFloats(320, 180), ThreeFloats(0, 0, 0.3f), ThreeFloats(0, 0, 0), 1, 1);
+  d.fillRect(TwoFloats(20, 20), TwoFloats(80, 60), ThreeFloats(1, 0, 0), 1);
+  d.fillRect(TwoFloats(120, 20), TwoFloats(80, 60), ThreeFloats(0, 1, 0), 1);
+  d.fillRect(TwoFloats(220, 20), TwoFloats(80, 60), ThreeFloats(1, 1, 0), 1);
+  d.drawLine(L"-default-line-", TwoFloats(20, 120), TwoFloats(300, 120), ThreeFloats(1, 1, 1), 1);
+  const std::vector<TwoFloats> points = {TwoFloats(20, 160), TwoFloats(60, 150), TwoFloats(160, 165),
+                                         TwoFloats(260, 150), TwoFloats(300, 160)};
+  d.drawConnectedLine(L"-default-line-", points, std::vector<float>(5, 5.0f),
+                      std::vector<ThreeFloats>(5, ThreeFloats(0, 1, 1)), std::vector<float>(5, 1.0f));
+  d.endDrawing();
+  gltest::swapBuffers();
+  // Let the server finish putting the frame up before it is photographed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const std::string png = artifactsDir() + "/drawing-test-scene.png";
+  const std::string raw = std::string(ORBWELL_BINARY_DIR) + "/drawing-test-scene.rgb";
+  ASSERT_EQ(run("import -display " + server.display + " -window root '" + png + "'"), 0);
+  ASSERT_EQ(run("convert '" + png + "' -depth 8 'rgb:" + raw + "'"), 0);
+  const std::vector<unsigned char> pixels = readFile(raw);
+  std::remove(raw.c_str());
+  f.close();
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+
+  // Screenshot rows run from the top.
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+    return gltest::Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+  };
+  auto near = [&](int x, int y, gltest::Rgb want) {
+    const gltest::Rgb got = at(x, y);
+    return std::abs(got.r - want.r) <= 6 && std::abs(got.g - want.g) <= 6 && std::abs(got.b - want.b) <= 6;
+  };
+  EXPECT_TRUE(near(60, 50, gltest::Rgb{255, 0, 0})) << at(60, 50);
+  EXPECT_TRUE(near(160, 50, gltest::Rgb{0, 255, 0})) << at(160, 50);
+  EXPECT_TRUE(near(260, 50, gltest::Rgb{255, 255, 0})) << at(260, 50);
+  EXPECT_GT(at(160, 120).r, 200) << at(160, 120);
+  // The background gradient: blue 0.3 at the top fading to black at the bottom.
+  EXPECT_GT(at(5, 2).b, 60) << at(5, 2);
+  EXPECT_LT(at(5, 177).b, 10) << at(5, 177);
+  EXPECT_EQ(at(5, 2).r, 0);
+}
+
+}  // namespace
