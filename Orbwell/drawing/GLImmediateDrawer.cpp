@@ -176,14 +176,12 @@ void GLImmediateDrawer::setTextureParameters() {
 
 unsigned int GLImmediateDrawer::makeTexture(unsigned char* pixels, int width, int height, TwoFloats& textureSize,
                                             int& textureWidth, int& textureHeight) {
-  // Sides below 1 are refused without a message, as for an atlas without entries.
-  if (width < 1 || height < 1) {
-    delete[] pixels;
-    return 0;
-  }
   TexturePadding padded;
   if (!TexturePadding::prepare(pixels, width, height, padded)) {
-    OBW_LOG(L"GLImmediateDrawer: Could not make a texture of " << width << L"x" << height);
+    // Sides below 1 are refused without a message, as an atlas without entries is.
+    if (width >= 1 && height >= 1) {
+      OBW_LOG(L"GLImmediateDrawer: Could not make a texture of " << width << L"x" << height);
+    }
     return 0;
   }
   if (padded.padded) {

@@ -154,3 +154,27 @@ TEST_F(GLImmediateDrawerTest, FontsThatCannotBeFoundOrReadRegisterNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Support follows the version the context reports, not the pointers Mesa hands out for any name.
+TEST(GLImmediateDrawerVersionTest, AnOldContextReportsNoShaders) {
+  helpertest::ScopedEnv version("MESA_GL_VERSION_OVERRIDE", "1.5");
+  gltest::GLDrawerFixture f;
+  f.open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
+                            true, 4.0f},
+         64, 64, 64, 64, AppSettings::KeepRatio);
+  LogCapture log;
+  EXPECT_FALSE(f.drawer->canSupport(Drawer::Shaders));
+  EXPECT_FALSE(f.drawer->loadShader(kVertex, kFragment, L"Old"));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(Shaders): 0"));
+  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: System does not support shaders. Shader Old not loaded."));
+  // Fixed-function drawing goes on.
+  f.drawer->beginDrawing();
+  f.drawer->fillRect(TwoFloats(0, 0), TwoFloats(64, 64), ThreeFloats(0, 1, 0), 1);
+  f.read();
+  EXPECT_TRUE(f.near(32, 32, gltest::Rgb{0, 255, 0}));
+  f.close();
+}
+
+}  // namespace

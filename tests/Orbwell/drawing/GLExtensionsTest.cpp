@@ -1,0 +1,46 @@
+// Tests of the version and extension-string parsing behind the GL entry-point table.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "Orbwell/drawing/GLExtensions.h"
+
+namespace {
+
+TEST(GLExtensionsTest, VersionIsReadWithoutTheLocale) {
+  // A locale with a decimal comma must not change how "4.5" reads.
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  struct Case {
+    const char* text;
+    bool ok;
+    int major, minor;
+  } cases[] = {{"4.5 (Compatibility Profile) Mesa 22.3.6", true, 4, 5},
+               {"2.1 Mesa 22.3.6", true, 2, 1},
+               {"1.10.2", true, 1, 10},
+               {"OpenGL ES 3.2 Mesa", true, 3, 2},
+               {"", false, 0, 0},
+               {"four", false, 0, 0},
+               {"3", false, 3, 0},
+               {nullptr, false, 0, 0}};
+  for (const Case& c : cases) {
+    int major = -1, minor = -1;
+    EXPECT_EQ(GLExtensions::parseVersion(c.text, major, minor), c.ok) << (c.text ? c.text : "null");
+    if (c.ok) {
+      EXPECT_EQ(major, c.major);
+      EXPECT_EQ(minor, c.minor);
+    }
+  }
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(GLExtensionsTest, ExtensionsMatchWholeNamesOnly) {
+  const char* list = "GL_ARB_multitexture GL_EXT_framebuffer_object_extra GL_EXT_framebuffer_blit";
+  EXPECT_TRUE(GLExtensions::hasExtension(list, "GL_ARB_multitexture"));
+  EXPECT_TRUE(GLExtensions::hasExtension(list, "GL_EXT_framebuffer_blit"));
+  EXPECT_FALSE(GLExtensions::hasExtension(list, "GL_EXT_framebuffer_object"));  // only a prefix is there
+  EXPECT_FALSE(GLExtensions::hasExtension(list, "multitexture"));
+  EXPECT_FALSE(GLExtensions::hasExtension(nullptr, "GL_ARB_multitexture"));
+  EXPECT_FALSE(GLExtensions::hasExtension(list, ""));
+}
+
+}  // namespace
