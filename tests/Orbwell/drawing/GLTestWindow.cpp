@@ -15,6 +15,9 @@ bool openWindow(int width, int height, std::string& error) {
     return false;
   }
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  // Off the visible screen unless a test places it: tests on a shared X server run in parallel, and
+  // a window under the pointer would take the input of tests that drive a game window there.
+  setenv("SDL_VIDEO_WINDOW_POS", "4000,4000", 0);
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL_Init failed: ") + SDL_GetError();
     return false;
