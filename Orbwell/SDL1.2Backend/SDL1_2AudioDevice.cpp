@@ -110,14 +110,10 @@ void SDL1_2AudioDevice::shortsToFloats(const unsigned char* stream, float* out, 
 
 void SDL1_2AudioDevice::floatsToShorts(const float* in, unsigned char* stream, int samples) {
   for (int i = 0; i < samples; ++i) {
-    float v = in[i];
-    if (v > 1.0f)
-      v = 1.0f;
-    else if (v < -1.0f)
-      v = -1.0f;
-    else if (v != v)
-      v = 0.0f;  // NaN: silence rather than an undefined conversion
-    const int16_t value = static_cast<int16_t>(static_cast<int>(v * SampleScale));
+    const float v = in[i];
+    // Clamped to -1..1 without branches; NaN fails both tests and becomes silence.
+    const float clamped = v > 1.0f ? 1.0f : (v >= -1.0f ? v : (v < -1.0f ? -1.0f : 0.0f));
+    const int value = static_cast<int>(clamped * SampleScale);  // truncated toward zero
     const uint16_t bits = static_cast<uint16_t>(value);
     stream[2 * i] = static_cast<unsigned char>(bits & 0xff);
     stream[2 * i + 1] = static_cast<unsigned char>(bits >> 8);
