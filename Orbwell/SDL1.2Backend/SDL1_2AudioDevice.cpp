@@ -54,8 +54,7 @@ bool SDL1_2AudioDevice::start() {
   std::memset(audioSpec, 0, sizeof(SDL_AudioSpec));
   audioSpec->freq = static_cast<int>(samplerate);
   audioSpec->format = AUDIO_S16LSB;
-  int channels = numInputs > numOutputs ? numInputs : numOutputs;
-  if (channels < 1) channels = 1;  // SDL needs at least one channel
+  const int channels = numInputs > numOutputs ? numInputs : numOutputs;
   audioSpec->channels = static_cast<Uint8>(channels);
   audioSpec->samples = FramesPerBuffer;
   audioSpec->callback = &SDL1_2AudioDevice::sdlAudioCallback;

@@ -139,7 +139,8 @@ void StreamingSound::startPlaying(float* data, int size, const std::wstring& sou
 
 void StreamingSound::startPlaying(boost::shared_ptr<SoundFileLoader> newLoader) {
   assert(newLoader);
-  assert(newLoader->initialBuffers.size() >= NumBuffers);
+  const std::vector<std::vector<float>>& initialBuffers = newLoader->initialBuffers;
+  assert(initialBuffers.size() >= NumBuffers);
   timeFrames = 0;
   nextCallback = callbacks.lower_bound(0.0f);
   streaming = true;
@@ -149,9 +150,9 @@ void StreamingSound::startPlaying(boost::shared_ptr<SoundFileLoader> newLoader) 
   currentBuffer = 0;
   for (int i = 0; i < NumBuffers; ++i) {
     assert(i < NumBuffers);
-    assert(loader->initialBuffers[i].size() >= (BufferSize * 2));
+    assert(initialBuffers[i].size() >= (BufferSize*2));
     bufferNeedsFilling[i].store(false, std::memory_order_relaxed);
-    std::memcpy(buffers[i], loader->initialBuffers[i].data(), sizeof(float) * BufferSize * 2);
+    std::memcpy(buffers[i], initialBuffers[i].data(), sizeof(float) * BufferSize * 2);
   }
   refillCursor = 0;
   streamEnded = false;

@@ -317,3 +317,12 @@ TEST(StreamingSound, FadingStreamStartsFadingAtTheEndOfItsFile) {
   mix(*voice, 20000, 4096, true);
   EXPECT_FALSE(voice->isActive()) << "and it still ends at its length";
 }
+
+TEST(StreamingSoundDeathTest, StreamWithoutInitialBuffersIsABrokenInvariant) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  boost::shared_ptr<RampLoader> ramp(new RampLoader(100000, 100000));
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  EXPECT_DEATH(voice->startPlaying(ramp), "initialBuffers.size\\(\\) >= NumBuffers");
+  ramp->initialBuffers.assign(StreamingSound::NumBuffers, std::vector<float>(100));
+  EXPECT_DEATH(voice->startPlaying(ramp), "initialBuffers\\[i\\]\\.size\\(\\) >= \\(BufferSize\\*2\\)");
+}
