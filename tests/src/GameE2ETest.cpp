@@ -108,20 +108,32 @@ public:
     while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
     return !window.empty();
   }
-  void xdo(const std::string& args) { run("xdotool " + args + " >/dev/null 2>&1"); }
+  void xdo(const std::string& args) { run("timeout 10 xdotool " + args + " >/dev/null 2>&1"); }
   void focus() { xdo("windowfocus --sync " + window); }
 
   // A screenshot of the game's window, kept as an artifact under `name`.
   Shot shot(const std::string& name) {
     const std::string png = artifacts + "/" + tag + "-" + name + ".png";
-    run("import -window " + window + " '" + png + "' 2>/dev/null");
-    const std::string ppm = run("convert '" + png + "' -depth 8 ppm:- 2>/dev/null");
+    // xwd does not grab the server, so GL tests running beside this one are never blocked.
+    run("timeout 10 xwd -silent -id " + window + " | timeout 10 convert xwd:- '" + png + "' 2>/dev/null");
+    const std::string ppm = run("timeout 10 convert '" + png + "' -depth 8 ppm:- 2>/dev/null");
     Shot s;
     std::istringstream in(ppm);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> s.width >> s.height >> maxval;
+    // The header: magic, width, height, maximum value, with "#" comment lines (xwd's window name).
+    std::vector<std::string> header;
+    std::string token;
+    while (header.size() < 4 && in >> token) {
+      if (token[0] == '#') {
+        std::getline(in, token);
+        continue;
+      }
+      header.push_back(token);
+    }
     in.get();
+    if (header.size() < 4) return Shot();
+    const std::string magic = header[0];
+    s.width = std::atoi(header[1].c_str());
+    s.height = std::atoi(header[2].c_str());
     if (magic != "P6" || s.width <= 0) return Shot();
     s.rgb.resize(size_t(s.width) * s.height * 3);
     in.read(reinterpret_cast<char*>(s.rgb.data()), s.rgb.size());
@@ -165,7 +177,7 @@ bool isStartTitle(const Shot& s) {
          s.at(640, 200) == Red && s.at(10, 710) == Red;
 }
 
-// Polls screenshots until the title screen with its start colours shows (colours change after 2 s).
+// Polls screenshots (xwd of the game's window) until the title screen with its start colours shows (colours change after 2 s).
 bool waitForTitle(Game& g, Shot& title) {
   const auto end = Clock::now() + std::chrono::seconds(15);
   int n = 0;
@@ -187,7 +199,7 @@ bool haveDisplay() {
 }
 
 bool haveTools() {
-  for (const char* tool : {"xdotool", "import", "convert"})
+  for (const char* tool : {"xdotool", "xwd", "convert"})
     if (run(std::string("command -v ") + tool).empty()) return false;
   return true;
 }
