@@ -82,6 +82,7 @@ public:
     artifacts = art && *art ? art : home;
     mkdir(artifacts.c_str(), 0755);
     audioFile = home + "/audio.raw";
+    if (!startServer()) return;
     pid = fork();
     if (pid == 0) {
       setenv("HOME", home.c_str(), 1);
@@ -90,6 +91,7 @@ public:
       setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
       setenv("SDL_DISKAUDIODELAY", "23", 1);  // about real time
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      setenv("DISPLAY", display.c_str(), 1);
       const std::string exe = std::string(ORBWELL_BINARY_DIR) + "/vortane";
       execl(exe.c_str(), exe.c_str(), "--window", "-w", "1280", "-h", "720", "--debug", (char*)nullptr);
       _exit(127);
@@ -100,22 +102,52 @@ public:
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
+    if (server > 0) {
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+    }
     run("rm -rf '" + home + "'");
   }
 
+  // A private X server for this game, so that no other test's window covers it in screenshots.
+  bool startServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    server = fork();
+    if (server == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+             "-noreset", (char*)nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {0};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    if (n <= 0) return false;
+    display = ":" + std::to_string(std::atoi(buf));
+    return true;
+  }
+
+  // This game's window: named "Vortane" and owned by our child (other tests may run a game too).
   bool findWindow() {
-    window = run("timeout 15 xdotool search --sync --name '^Vortane$' 2>/dev/null | head -n1");
-    while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < end && window.empty()) {
+      window = run("DISPLAY=" + display + " xdotool search --pid " + std::to_string(pid) + " --name '^Vortane$' 2>/dev/null | head -n1");
+      while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+      if (window.empty()) sleepMs(100);
+    }
     return !window.empty();
   }
-  void xdo(const std::string& args) { run("timeout 10 xdotool " + args + " >/dev/null 2>&1"); }
+  void xdo(const std::string& args) { run("DISPLAY=" + display + " timeout 10 xdotool " + args + " >/dev/null 2>&1"); }
   void focus() { xdo("windowfocus --sync " + window); }
 
   // A screenshot of the game's window, kept as an artifact under `name`.
   Shot shot(const std::string& name) {
     const std::string png = artifacts + "/" + tag + "-" + name + ".png";
     // xwd does not grab the server, so GL tests running beside this one are never blocked.
-    run("timeout 10 xwd -silent -id " + window + " | timeout 10 convert xwd:- '" + png + "' 2>/dev/null");
+    run("DISPLAY=" + display + " timeout 10 xwd -silent -id " + window + " | timeout 10 convert xwd:- '" + png + "' 2>/dev/null");
     const std::string ppm = run("timeout 10 convert '" + png + "' -depth 8 ppm:- 2>/dev/null");
     Shot s;
     std::istringstream in(ppm);
@@ -166,8 +198,9 @@ public:
     return stat(audioFile.c_str(), &st) == 0 ? long(st.st_size) : 0;
   }
 
-  std::string tag, home, artifacts, audioFile, window;
+  std::string tag, home, artifacts, audioFile, window, display;
   pid_t pid = -1;
+  pid_t server = -1;
   bool exited = false;
 };
 
@@ -193,13 +226,14 @@ bool waitForTitle(Game& g, Shot& title) {
   return false;
 }
 
+// The gl label: these tests run where an X server runs (they start their own beside it).
 bool haveDisplay() {
   const char* d = std::getenv("DISPLAY");
   return d && *d;
 }
 
 bool haveTools() {
-  for (const char* tool : {"xdotool", "xwd", "convert"})
+  for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
     if (run(std::string("command -v ") + tool).empty()) return false;
   return true;
 }
