@@ -595,19 +595,13 @@ void GLImmediateDrawer::endDrawing() {
   OBW_GL_CHECK();
 }
 
-void GLImmediateDrawer::drawImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& scale,
-                                  const ThreeFloats& colour, float alpha) {
-  const ImmediateImage* image = findImage(name);
-  if (!image) return;
-  glPushMatrix();
-  glTranslatef(position.x, position.y, 0.0f);
-  glScalef(scale.x, scale.y, 1.0f);
-  bindTexture(image->texture, true);
+void GLImmediateDrawer::drawImageQuad(const ImmediateImage& image, const ThreeFloats& colour, float alpha) {
+  bindTexture(image.texture, true);
   setSampler();
   setColour(colour, alpha);
-  const float u = image->texturePosition.x, v = image->texturePosition.y;
-  const float tw = image->textureSize.x, th = image->textureSize.y;
-  const float w = image->size.x, h = image->size.y;
+  const float u = image.texturePosition.x, v = image.texturePosition.y;
+  const float tw = image.textureSize.x, th = image.textureSize.y;
+  const float w = image.size.x, h = image.size.y;
   glBegin(GL_QUADS);
   glTexCoord2f(u, v);
   glVertex2f(0.0f, 0.0f);
@@ -618,6 +612,16 @@ void GLImmediateDrawer::drawImage(const std::wstring& name, const TwoFloats& pos
   glTexCoord2f(u, v + th);
   glVertex2f(0.0f, h);
   glEnd();
+}
+
+void GLImmediateDrawer::drawImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& scale,
+                                  const ThreeFloats& colour, float alpha) {
+  const ImmediateImage* image = findImage(name);
+  if (!image) return;
+  glPushMatrix();
+  glTranslatef(position.x, position.y, 0.0f);
+  glScalef(scale.x, scale.y, 1.0f);
+  drawImageQuad(*image, colour, alpha);
   glPopMatrix();
 }
 
@@ -632,22 +636,7 @@ void GLImmediateDrawer::drawRotImage(const std::wstring& name, const TwoFloats& 
   glRotatef(angle * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
   glTranslatef(-pivot.x * scale.x, -pivot.y * scale.y, 0.0f);
   glScalef(scale.x, scale.y, 1.0f);
-  bindTexture(image->texture, true);
-  setSampler();
-  setColour(colour, alpha);
-  const float u = image->texturePosition.x, v = image->texturePosition.y;
-  const float tw = image->textureSize.x, th = image->textureSize.y;
-  const float w = image->size.x, h = image->size.y;
-  glBegin(GL_QUADS);
-  glTexCoord2f(u, v);
-  glVertex2f(0.0f, 0.0f);
-  glTexCoord2f(u + tw, v);
-  glVertex2f(w, 0.0f);
-  glTexCoord2f(u + tw, v + th);
-  glVertex2f(w, h);
-  glTexCoord2f(u, v + th);
-  glVertex2f(0.0f, h);
-  glEnd();
+  drawImageQuad(*image, colour, alpha);
   glPopMatrix();
 }
 

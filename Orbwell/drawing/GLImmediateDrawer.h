@@ -122,6 +122,8 @@ private:
   void bindTexture(unsigned int texture, bool selectUnit);
   void setSampler();
   void setColour(const ThreeFloats& colour, float alpha);
+  // Binds the image's texture and draws its quad at the origin of the current transform.
+  void drawImageQuad(const ImmediateImage& image, const ThreeFloats& colour, float alpha);
   const ImmediateImage* findImage(const std::wstring& name) const;
   const ImmediateImage* findLineImage(const std::wstring& name) const;
   void drawGlyphs(const TextLayout& layout, const TwoFloats& position, float size, const ThreeFloats& colour,
