@@ -35,6 +35,7 @@ protected:
       while (!stopAudio.load()) {
         sounder->getAudio(nullptr, out.data(), 1024);
         for (int f = 0; f < 1024; ++f) left.push_back(out[2 * f]);
+        mixed.fetch_add(1024);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });
@@ -47,6 +48,7 @@ protected:
   std::unique_ptr<GenericFileSounder> sounder;
   std::thread audio;
   std::atomic<bool> stopAudio{false};
+  std::atomic<long> mixed{0};  // frames mixed so far
   std::vector<float> left;  // audio thread until joined
 };
 
@@ -57,8 +59,10 @@ TEST_F(SounderThreads, StreamStaysInOrderThroughVoiceChurn) {
   ASSERT_EQ(0, sounder->triggerLoop(L"Ramp", 0.0f));
   startAudio();
   std::vector<int> loops;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+  // Runs until the audio thread has mixed several rings' worth (about 1.2 s when the machine is
+  // idle), however slowly a loaded machine under a sanitizer lets it go.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int round = 0; mixed.load() < 120000 && std::chrono::steady_clock::now() < deadline; ++round) {
     sounder->triggerSound(L"Short", 1.0f);
     if (round % 3 == 0) {
       const int index = sounder->triggerLoop(L"Long", 1.0f);
