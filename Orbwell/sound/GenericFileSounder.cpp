@@ -99,7 +99,8 @@ int GenericFileSounder::findFreeVoice() const {
 }
 
 namespace {
-enum StartResult { NoSuchSound, NoFreeVoice, Started };
+// NothingToPlay: a preloaded sound without a whole frame (a file that failed to open); the voice stays free.
+enum StartResult { NoSuchSound, NoFreeVoice, NothingToPlay, Started };
 }
 
 // Starts `name` on the lowest free voice with the given settings; the voice's index goes to `index`.
@@ -118,11 +119,12 @@ static StartResult startVoice(StreamingSound* sounds, int index,
   voice.setFade(fade);
   voice.setLoop(loop);
   if (setPan) voice.setPan(pan);
-  if (pre != preLoaded.end())
-    voice.startPlaying(pre->second.data, pre->second.size, name);
-  else
+  if (pre == preLoaded.end()) {
     voice.startPlaying(streamed->second);
-  return Started;
+    return Started;
+  }
+  voice.startPlaying(pre->second.data, pre->second.size, name);
+  return pre->second.size >= 2 ? Started : NothingToPlay;
 }
 
 void GenericFileSounder::triggerSound(const std::wstring& name, float pan) {
@@ -144,7 +146,7 @@ int GenericFileSounder::triggerLoop(const std::wstring& name, float pan) {
   const int index = findFreeVoice();
   if (index < 0) return -1;
   if (index == musicIndex) musicIndex = -1;
-  startVoice(sounds, index, preLoadedBuffers, loaders, name, false, true, pan, true);
+  if (startVoice(sounds, index, preLoadedBuffers, loaders, name, false, true, pan, true) != Started) return -1;
   return index;
 }
 
@@ -162,7 +164,7 @@ void GenericFileSounder::playMusic(const std::wstring& name) {
   const int index = findFreeVoice();
   if (index < 0) return;  // musicIndex keeps naming the voice just told to stop
   musicIndex = index;
-  startVoice(sounds, index, preLoadedBuffers, loaders, name, true, true, 0.0f, false);
+  if (startVoice(sounds, index, preLoadedBuffers, loaders, name, true, true, 0.0f, false) != Started) musicIndex = -1;
 }
 
 void GenericFileSounder::stopMusic() {

@@ -251,6 +251,12 @@ TEST_F(SounderTest, FileThatFailedToOpenIsASoundOfNoFrames) {
   EXPECT_TRUE(sounder->isPreloaded(name));
   sounder->triggerSound(name, 0.5f);
   EXPECT_EQ(0, activeVoices());
+  // Nothing plays, so no voice is handed out: a later stopLoop or stopMusic would hit whatever
+  // sound takes that voice next.
+  EXPECT_EQ(-1, sounder->triggerLoop(name, 0.5f));
+  sounder->playMusic(name);
+  EXPECT_EQ(-1, sounder->getMusicIndex());
+  EXPECT_EQ(0, activeVoices());
   const std::vector<float> out = mix(*sounder, 4096);
   for (float v : out) ASSERT_EQ(0.0f, v);
 }
