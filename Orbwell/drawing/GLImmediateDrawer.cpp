@@ -74,7 +74,7 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
 
   OBW_LOG(L"GLImmediateDrawer: Window dimensions: " << windowSize.x << L"x" << windowSize.y);
   OBW_LOG(L"GLImmediateDrawer: Drawing area dimensions: " << drawingAreaSize.x << L"x" << drawingAreaSize.y);
-  OBW_LOG(L"GLImmediateDrawer: Linux, Not using GLEW.");
+  OBW_LOG(L"GLImmediateDrawer: OSX, Not using GLEW.");
   OBW_LOG(L"GLImmediateDrawer: OpenGL implementation = " << glString(GL_VENDOR) << L" : " << glString(GL_RENDERER)
                                                          << L" : " << glString(GL_VERSION));
   gl->load();

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cwchar>
 #include <fstream>
 #include <string>
 
@@ -156,6 +157,34 @@ TEST_F(GLImmediateDrawerTest, FontsThatCannotBeFoundOrReadRegisterNothing) {
 }  // namespace
 
 namespace {
+
+// The set-up messages in their order; a letterboxed window also names its viewport.
+TEST(GLImmediateDrawerInitialiseTest, LogsItsSetUpInOrder) {
+  gltest::GLDrawerFixture f;
+  LogCapture log;
+  f.open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
+                            true, 4.0f},
+         320, 200, 320, 180, AppSettings::KeepRatio);
+  const wchar_t* const inOrder[] = {
+      L"GLImmediateDrawer: Window dimensions: 320x200",
+      L"GLImmediateDrawer: Drawing area dimensions: 320x180",
+      L"GLImmediateDrawer: OSX, Not using GLEW.",
+      L"GLImmediateDrawer: OpenGL implementation = ",
+      L"GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = ",
+      L"GLImmediateDrawer: GL_TEXTURE_WIDTH = ",
+      L"GLImmediateDrawer: KeepRatio; setting viewport to: 0x10 : 320x180",
+      L"GLImmediateDrawer: Frame buffer initialised.",
+      L"GLImmediateDrawer: Loading single image: -default-line-",
+      L"GLImmediateDrawer: Single image -default-line- loaded.",
+  };
+  int previous = -1;
+  for (const wchar_t* message : inOrder) {
+    const int index = log.indexOf(message);
+    EXPECT_GT(index, previous) << std::string(message, message + std::wcslen(message));
+    if (index >= 0) previous = index;
+  }
+  f.close();
+}
 
 // Support follows the version the context reports, not the pointers Mesa hands out for any name.
 TEST(GLImmediateDrawerVersionTest, AnOldContextReportsNoShaders) {
