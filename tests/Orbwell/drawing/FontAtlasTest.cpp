@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
@@ -170,6 +172,72 @@ TEST(FontAtlasTest, MissingGlyphsFillTheRowsThenStartANewAtlas) {
   }
   EXPECT_TRUE(sawNewAtlas);
   EXPECT_GT(wraps, 2);
+}
+
+// The current row still fits below, but a glyph taller than the row makes it reach past the bottom:
+// the glyph must go to a new atlas rather than be placed partly outside this one.
+TEST(FontAtlasTest, ATallerGlyphThatNoLongerFitsBelowStartsANewAtlas) {
+  Built b(24);
+  FreetypeFontAtlas& ft = *b.ft;
+  const int side = b.side();
+  ft.rowHeight = 4;  // a row of 4 fits exactly at the bottom; the glyph below is far taller
+  ft.nextX = 0;
+  ft.nextY = static_cast<float>(side - ft.rowHeight);
+  AtlasImage* entry = nullptr;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  bool newAtlas = false;
+  ft.getMissingGlyphData(L'\u00c9', b.metrics, &entry, &pixels, w, h, newAtlas);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_GT(ft.rowHeight, 4);
+  EXPECT_TRUE(newAtlas);
+  EXPECT_EQ(w, side);
+  EXPECT_EQ(h, side);
+  EXPECT_FLOAT_EQ(entry->position.x, 0.0f);
+  EXPECT_FLOAT_EQ(entry->position.y, 0.0f);
+  EXPECT_FLOAT_EQ(ft.nextY, 0.0f);
+  delete[] pixels;
+}
+
+// Bitmap copies never write outside the cell, the atlas or the buffer they are given.
+TEST(FontAtlasTest, BitmapCopiesAreClippedToCellAtlasAndBuffer) {
+  std::vector<unsigned char> coverage(6 * 6, 200);
+  FT_Bitmap bitmap;
+  std::memset(&bitmap, 0, sizeof bitmap);
+  bitmap.rows = 6;
+  bitmap.width = 6;
+  bitmap.pitch = 6;
+  bitmap.buffer = coverage.data();
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  auto lit = [](const std::vector<unsigned char>& buffer) {
+    int n = 0;
+    for (std::size_t i = 0; i < buffer.size(); i += 4) n += buffer[i + 3] == 200 ? 1 : 0;
+    return n;
+  };
+
+  // A 4 x 3 buffer inside a larger allocation: the bytes after it stay untouched.
+  std::vector<unsigned char> buffer(4 * 3 * 4 + 64, 0);
+  FreetypeFontAtlas::drawFTBitmap(bitmap, buffer.data(), 4, 3);
+  EXPECT_EQ(lit(std::vector<unsigned char>(buffer.begin(), buffer.begin() + 48)), 12);
+  EXPECT_EQ(lit(std::vector<unsigned char>(buffer.begin() + 48, buffer.end())), 0);
+
+  Built b(12);
+  FreetypeFontAtlas& ft = *b.ft;
+  const int side = b.side();
+  std::vector<unsigned char> atlas(static_cast<std::size_t>(side) * side * 4 + 64, 0);
+  ft.pixels = atlas.data();
+  // A cell of 3 x 2 in the middle: only those pixels.
+  ft.drawFTBitmap(bitmap, 10, 10, 3, 2);
+  EXPECT_EQ(lit(atlas), 6);
+  EXPECT_EQ(atlas[(10 * side + 10) * 4 + 3], 200);
+  EXPECT_EQ(atlas[(11 * side + 12) * 4 + 3], 200);
+  EXPECT_EQ(atlas[(10 * side + 13) * 4 + 3], 0);
+  // A cell at the bottom-right corner: only the 2 x 2 pixels inside the atlas.
+  std::fill(atlas.begin(), atlas.end(), 0);
+  ft.drawFTBitmap(bitmap, side - 2, side - 2, 10, 10);
+  EXPECT_EQ(lit(atlas), 4);
+  EXPECT_EQ(atlas[(static_cast<std::size_t>(side) * side - 1) * 4 + 3], 200);
+  ft.pixels = nullptr;
 }
 
 TEST(FontAtlasTest, AskingTwiceAddsTwoEntriesButKeepsTheFirstMetrics) {
