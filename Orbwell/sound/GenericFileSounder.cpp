@@ -55,7 +55,8 @@ void GenericFileSounder::loadSoundFileResource(boost::shared_ptr<SoundFileLoader
   }
   const std::wstring name = loader->getName();
   const long long length = loader->getFileLength();
-  loaders.insert(std::make_pair(name, loader));
+  // A name already taken keeps its first file, also when that one was long and this one short.
+  const bool firstOfName = loaders.insert(std::make_pair(name, loader)).second;
 
   if (length >= StreamThreshold) {
     std::vector<std::vector<float>> chunks(StreamingSound::NumBuffers,
@@ -75,6 +76,7 @@ void GenericFileSounder::loadSoundFileResource(boost::shared_ptr<SoundFileLoader
     return;
   }
 
+  if (!firstOfName) return;
   PreLoadedBuffer buffer;
   buffer.size = static_cast<int>(2 * length);
   buffer.data = new float[buffer.size > 0 ? buffer.size : 1]();  // zeroed: undecodable frames are silent

@@ -2,6 +2,7 @@
 // executable): loading, triggering, music, and the mix compared sample by sample with the decode.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -266,4 +267,26 @@ TEST_F(SounderTest, EmptyLoaderIsLoggedNotFatal) {
   sounder->loadSoundFileResource(boost::shared_ptr<SoundFileLoader>());
   EXPECT_EQ(1, log.count(L"GenericFileSounder: "));
   EXPECT_FALSE(sounder->hasSound(L""));
+}
+
+TEST_F(SounderTest, FirstFileOfANameIsTheOnePlayed) {
+  // "Twin" in two folders, once long (streamed) and once short (preloaded), loaded in both orders.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(pathOf(LongStereo)).parent_path() / "twins";
+  const Tone* orders[2][2] = {{&LongStereo, &ShortMono}, {&ShortMono, &LongStereo}};
+  for (int order = 0; order < 2; ++order) {
+    std::unique_ptr<GenericFileSounder> fresh(new GenericFileSounder);
+    for (int k = 0; k < 2; ++k) {
+      const fs::path folder = dir / std::to_string(order) / std::to_string(k);
+      fs::create_directories(folder);
+      fs::copy_file(pathOf(*orders[order][k]), folder / "Twin.ogg", fs::copy_options::overwrite_existing);
+      fresh->loadSoundFileResource(loaderFor((folder / "Twin.ogg").string()));
+    }
+    const Tone& first = *orders[order][0];
+    const std::vector<float> ref = decodeAll(pathOf(first));
+    fresh->triggerSound(L"Twin", 0.5f);
+    EXPECT_EQ(first.frames > 88199, fresh->getVoice(0).isStreaming()) << first.name;
+    const std::vector<float> out = mix(*fresh, static_cast<int>(first.frames));
+    for (long long i = 0; i < 2 * first.frames; ++i) ASSERT_EQ(ref[i] * 0.5f, out[i]) << first.name << " float " << i;
+  }
 }
