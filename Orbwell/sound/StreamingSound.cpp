@@ -140,7 +140,13 @@ void StreamingSound::startPlaying(float* data, int size, const std::wstring& sou
 void StreamingSound::startPlaying(boost::shared_ptr<SoundFileLoader> newLoader) {
   assert(newLoader);
   const std::vector<std::vector<float>>& initialBuffers = newLoader->initialBuffers;
+  // Exactly NumBuffers buffers, each at least a ring buffer long.
   assert(initialBuffers.size() >= NumBuffers);
+  assert(initialBuffers[0].size() >= (BufferSize*2));
+  for (int i = 0; i < static_cast<int>(initialBuffers.size()); ++i) {
+    assert(i < NumBuffers);
+    assert(initialBuffers[i].size() >= (BufferSize*2));
+  }
   timeFrames = 0;
   nextCallback = callbacks.lower_bound(0.0f);
   streaming = true;
@@ -149,8 +155,6 @@ void StreamingSound::startPlaying(boost::shared_ptr<SoundFileLoader> newLoader) 
   loader = newLoader;
   currentBuffer = 0;
   for (int i = 0; i < NumBuffers; ++i) {
-    assert(i < NumBuffers);
-    assert(initialBuffers[i].size() >= (BufferSize*2));
     bufferNeedsFilling[i].store(false, std::memory_order_relaxed);
     std::memcpy(buffers[i], initialBuffers[i].data(), sizeof(float) * BufferSize * 2);
   }

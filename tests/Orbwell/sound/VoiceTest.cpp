@@ -324,5 +324,10 @@ TEST(StreamingSoundDeathTest, StreamWithoutInitialBuffersIsABrokenInvariant) {
   std::unique_ptr<StreamingSound> voice(new StreamingSound);
   EXPECT_DEATH(voice->startPlaying(ramp), "initialBuffers.size\\(\\) >= NumBuffers");
   ramp->initialBuffers.assign(StreamingSound::NumBuffers, std::vector<float>(100));
+  EXPECT_DEATH(voice->startPlaying(ramp), "initialBuffers\\[0\\]\\.size\\(\\) >= \\(BufferSize\\*2\\)");
+  ramp->initialBuffers.assign(StreamingSound::NumBuffers, std::vector<float>(StreamingSound::BufferSize * 2));
+  ramp->initialBuffers[2].resize(100);  // copied in full, so too short a later buffer is caught as well
   EXPECT_DEATH(voice->startPlaying(ramp), "initialBuffers\\[i\\]\\.size\\(\\) >= \\(BufferSize\\*2\\)");
+  ramp->initialBuffers.assign(StreamingSound::NumBuffers + 1, std::vector<float>(StreamingSound::BufferSize * 2));
+  EXPECT_DEATH(voice->startPlaying(ramp), "i < NumBuffers");
 }
