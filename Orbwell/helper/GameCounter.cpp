@@ -11,6 +11,9 @@ bool divides(int interval, int count) {
   return count % interval == 0;
 }
 
+// Counts wrap around in 32-bit two's complement rather than overflowing (undefined for int).
+int wrappingAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+
 }  // namespace
 
 GameCounter::GameCounter() {}
@@ -27,7 +30,7 @@ void GameCounter::incrementCount(const std::wstring& name, int amount, bool incl
   if (counters.find(name) == counters.end()) createCounter(name, includeInScore);
   // Held and copied, so that a receiver may change the counters while it is being notified.
   boost::shared_ptr<Counter> counter = counters[name];
-  counter->count += amount;
+  counter->count = wrappingAdd(counter->count, amount);
   const int count = counter->count;
   const std::vector<int> intervals = counter->intervals;
   const std::vector<CounterNotification*> receivers = counter->notifications;
@@ -44,7 +47,7 @@ int GameCounter::getCount(const std::wstring& name) const {
 int GameCounter::getScore() const {
   int score = 0;
   for (const auto& entry : counters) {
-    if (entry.second->includeInScore) score += entry.second->count;
+    if (entry.second->includeInScore) score = wrappingAdd(score, entry.second->count);
   }
   return score;
 }

@@ -111,6 +111,19 @@ TEST_F(GameCounterTest, IntervalZeroIsRefusedAndMinusOneDividesEverything) {
                                              "B:m=" + std::to_string(INT_MIN)}));
 }
 
+TEST_F(GameCounterTest, CountsAndTheScoreWrapInsteadOfOverflowing) {
+  counter.registerNotification(L"big", -1, &a);
+  counter.incrementCount(L"big", INT_MAX, true);
+  heard.clear();
+  counter.incrementCount(L"big", 1, true);
+  EXPECT_EQ(counter.getCount(L"big"), INT_MIN);
+  EXPECT_EQ(heard, std::vector<std::string>{"A:big=" + std::to_string(INT_MIN)});
+  counter.incrementCount(L"big", -1, true);
+  EXPECT_EQ(counter.getCount(L"big"), INT_MAX);
+  counter.incrementCount(L"other", INT_MAX, true);
+  EXPECT_EQ(counter.getScore(), -2);  // INT_MAX + INT_MAX in 32 bits
+}
+
 // A receiver that unregisters itself while being notified.
 class Quitter : public CounterNotification {
 public:
