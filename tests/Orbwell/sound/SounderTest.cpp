@@ -123,19 +123,25 @@ TEST_F(SounderTest, MonoReachesBothChannels) {
 }
 
 TEST_F(SounderTest, StreamedLoopContinuesAcrossTheEndOfTheFile) {
-  load(LongStereo);
-  const std::vector<float> ref = decodeAll(pathOf(LongStereo));
-  const int index = sounder->triggerLoop(L"LongStereo", 0.5f);
-  EXPECT_EQ(0, index);
-  EXPECT_TRUE(sounder->getVoice(0).isLooping());
-  const int frames = 250000;
-  const std::vector<float> out = mix(*sounder, frames);
-  for (int f = 0; f < frames; ++f) {
-    ASSERT_EQ(ref[2 * (f % 100000)] * 0.5f, out[2 * f]) << f;
-    ASSERT_EQ(ref[2 * (f % 100000) + 1] * 0.5f, out[2 * f + 1]) << f;
+  // The second file ends exactly at a ring-buffer boundary (9 x 11025 frames): its next refill
+  // starts at the very end of the file and must come back to its beginning.
+  const Tone ExactBuffers = {"ExactBuffers", 9 * 11025, 2};
+  for (const Tone* t : {&LongStereo, &ExactBuffers}) {
+    load(*t);
+    const std::vector<float> ref = decodeAll(pathOf(*t));
+    ASSERT_EQ(static_cast<size_t>(2 * t->frames), ref.size());
+    const int index = sounder->triggerLoop(nameOf(*t), 0.5f);
+    EXPECT_EQ(0, index);
+    EXPECT_TRUE(sounder->getVoice(0).isLooping());
+    const int frames = 250000;
+    const std::vector<float> out = mix(*sounder, frames);
+    for (int f = 0; f < frames; ++f) {
+      ASSERT_EQ(ref[2 * (f % t->frames)] * 0.5f, out[2 * f]) << t->name << " " << f;
+      ASSERT_EQ(ref[2 * (f % t->frames) + 1] * 0.5f, out[2 * f + 1]) << t->name << " " << f;
+    }
+    sounder->stopLoop(index);
+    EXPECT_FALSE(sounder->getVoice(0).isActive());
   }
-  sounder->stopLoop(index);
-  EXPECT_FALSE(sounder->getVoice(0).isActive());
 }
 
 TEST_F(SounderTest, SameSoundTwiceTakesTheTwoLowestVoicesSummed) {
