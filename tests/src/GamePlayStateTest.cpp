@@ -751,6 +751,79 @@ TEST(GamePlayState, DrawingPerPhase) {
   EXPECT_EQ(m.recorder->callsOf(L"drawRotImage")[0].colour, White);
 }
 
+// The layers of a frame in order, one label per run of calls: everything between the bars' two
+// rotations is "bars", images are named, repeated labels are merged.
+std::vector<std::wstring> layers(const std::vector<RecordingDrawer::Call>& calls) {
+  std::vector<std::wstring> out;
+  bool inBars = false;
+  for (const RecordingDrawer::Call& c : calls) {
+    std::wstring label = c.op;
+    if (c.op == L"rotate") {
+      inBars = !inBars;
+      label = L"bars";
+    } else if (inBars) {
+      label = L"bars";
+    } else if (c.op == L"drawImage" || c.op == L"drawRotImage") {
+      label = c.name;
+    }
+    if (out.empty() || out.back() != label) out.push_back(label);
+  }
+  return out;
+}
+
+// Background, shake, bars, camera, star, circle, square, triangle, particles, camera back, score
+// dots, title: in each phase only the layers that belong to it, in this order.
+TEST(GamePlayState, FrameDrawsItsLayersInOrder) {
+  GamePlayState::userBars = true;
+  Match m(2121);
+  while (!m.s().areBarsActive()) P::updateColours(m.s());
+  P::setColours(m.s(), 2, 0, 1, 1);
+
+  // Title, with bars: no shake yet, the camera at rest, the title and its shadow last.
+  m.frame();
+  EXPECT_EQ(layers(m.recorder->calls),
+            (std::vector<std::wstring>{L"fillRect", L"bars", L"translate", L"SquareBack", L"SquareTop",
+                                       L"drawConnectedLine", L"TriangleTailEnd", L"TriangleBack", L"TriangleTop",
+                                       L"translate", L"drawTextCached"}));
+
+  // Playing, right after a pickup: the shake first, the circle under the bodies, the burst on top.
+  m.key(L"Action");
+  P::setScores(m.s(), 2, 3);
+  m.preparePickup(false, true);
+  m.ticks(1);
+  ASSERT_EQ(m.s().getTriangle().getScore(), 4);
+  P::setBarsActive(m.s(), true);
+  m.frame();
+  EXPECT_EQ(layers(m.recorder->calls),
+            (std::vector<std::wstring>{L"fillRect", L"translate", L"bars", L"translate", L"Circle", L"SquareBack",
+                                       L"SquareTop", L"drawConnectedLine", L"TriangleTailEnd", L"TriangleBack",
+                                       L"TriangleTop", L"Blob", L"translate", L"ScoreDot"}));
+
+  // Game over, the camera on its way: the star under the bodies, no circle; the score dots outside the
+  // camera, the particles inside it.
+  P::setScores(m.s(), 14, 4);
+  P::triangle(m.s()).setPosition(TwoFloats(1100, 150));  // its tail far from the square: no push
+  m.preparePickup(true, false);
+  m.ticks(1);
+  ASSERT_TRUE(m.s().isGameOver());
+  m.ticks(5);
+  ASSERT_FALSE(m.s().getParticles().getParticles().empty());
+  P::setBarsActive(m.s(), true);
+  m.frame();
+  EXPECT_EQ(layers(m.recorder->calls),
+            (std::vector<std::wstring>{L"fillRect", L"translate", L"bars", L"translate", L"Star0", L"Star1",
+                                       L"SquareBack", L"SquareTop", L"drawConnectedLine", L"TriangleTailEnd",
+                                       L"TriangleBack", L"TriangleTop", L"Blob", L"translate", L"ScoreDot"}));
+  const TwoFloats camera = m.s().getCameraOffset();
+  ASSERT_NE(camera, TwoFloats(0, 0));
+  const auto moves = m.recorder->callsOf(L"translate");
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(moves[0].position.y, 0.0f);  // the shake is horizontal
+  EXPECT_EQ(moves[1].position, -camera);
+  EXPECT_EQ(moves[2].position, camera);
+  GamePlayState::userBars = true;
+}
+
 TEST(GamePlayState, TitleOverBarsHasAShadowAndNeverABlackTitle) {
   struct Case { bool bars; int squareIndex; int texts; ThreeFloats titleColour; };
   const Case cases[] = {
