@@ -387,6 +387,48 @@ TEST(GamePlayState, PickupRedrawsColoursMovesCircleShakesAndBursts) {
   }
 }
 
+// A pickup draws its random numbers in this order: the colours (with the new score), the circle,
+// then the burst's eight angle and speed pairs.
+TEST(GamePlayState, PickupDrawsColoursThenCircleThenBurst) {
+  struct Case { const char* name; bool bySquare, byTriangle; };
+  const Case cases[] = {{"square", true, false}, {"triangle", false, true}, {"both", true, true}};
+  GamePlayState::userBars = false;  // no bar draws: the replay needs only the match's own operations
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match replay(3030), real(3030);
+    for (Match* m : {&replay, &real}) {
+      m->key(L"Action");
+      m->preparePickup(c.bySquare, c.byTriangle);
+    }
+    Random& r = Random::getGlobal();
+    const int32_t start = r.state;
+
+    P::setScores(replay.s(), c.bySquare ? 1 : 0, c.byTriangle ? 1 : 0);
+    P::updateColours(replay.s());
+    P::updateCircle(replay.s());
+    std::vector<float> speeds;
+    for (int i = 0; i < 8; ++i) {
+      r.unitDraw();  // the angle
+      speeds.push_back(0.5f + r.unitDraw() * 5.5f);
+    }
+    const int32_t end = r.state;
+
+    r.state = start;
+    real.ticks(1);
+    EXPECT_EQ(r.state, end);
+    EXPECT_EQ(real.s().getBackgroundIndex(), replay.s().getBackgroundIndex());
+    EXPECT_EQ(real.s().getSquareIndex(), replay.s().getSquareIndex());
+    EXPECT_EQ(real.s().getTriangleIndex(), replay.s().getTriangleIndex());
+    EXPECT_EQ(real.s().getCircleIndex(), replay.s().getCircleIndex());
+    EXPECT_EQ(real.s().getColourTimer(), replay.s().getColourTimer());
+    EXPECT_EQ(real.s().getCirclePos(), replay.s().getCirclePos());
+    const auto& ps = real.s().getParticles().getParticles();
+    ASSERT_EQ(ps.size(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ps[i].speed, speeds[i]) << "particle " << i;
+  }
+  GamePlayState::userBars = true;
+}
+
 // ---------------------------------------------------------------- colour draws
 
 TEST(GamePlayState, CircleColourLeansToTheTrailingPlayer) {
