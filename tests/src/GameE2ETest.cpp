@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -122,19 +123,29 @@ public:
       _exit(127);
     }
     close(fds[1]);
+    // Xvfb writes the number and the line feed separately and dies if the pipe is closed in between:
+    // read up to the line feed.
     char buf[32] = {0};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    size_t n = 0;
+    while (n < sizeof buf - 1 && (n == 0 || buf[n - 1] != '\n')) {
+      const ssize_t got = read(fds[0], buf + n, sizeof buf - 1 - n);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      n += size_t(got);
+    }
     close(fds[0]);
-    if (n <= 0) return false;
+    if (n == 0 || buf[n - 1] != '\n') return false;
     display = ":" + std::to_string(std::atoi(buf));
     return true;
   }
 
-  // This game's window: named "Vortane" and owned by our child (other tests may run a game too).
+  // This game's window: named "Vortane", owned by our child and mapped. SDL first makes an unmapped
+  // window of that name and replaces it when it sets the OpenGL video mode.
   bool findWindow() {
     const auto end = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < end && window.empty()) {
-      window = run("DISPLAY=" + display + " xdotool search --pid " + std::to_string(pid) + " --name '^Vortane$' 2>/dev/null | head -n1");
+      window = run("DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                   " --name '^Vortane$' 2>/dev/null | head -n1");
       while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
       if (window.empty()) sleepMs(100);
     }
