@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the game's seven Ogg Vorbis files in data/sounds: six spoken announcements (espeak-ng) and a looping
-# piece of music synthesised with sox, all at 44,100 Hz, then checks each result and fails loudly otherwise.
+# tune synthesised with sox, all at 44,100 Hz, then checks each result and fails loudly otherwise.
 # Developer tool (needs espeak-ng, sox and vorbis-tools); the generated files are committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -101,10 +101,10 @@ TEST(UTF8Codec, CodePointsWithoutUTF8FormLeaveTheOutput) {
 }
 
 // Writes through a UTF8File and returns the file's bytes.
-std::string writeAndRead(const std::string& path, const std::vector<std::wstring>& pieces) {
+std::string writeAndRead(const std::string& path, const std::vector<std::wstring>& chunks) {
   {
     UTF8File file(FilePath(std::wstring(path.begin(), path.end())));
-    for (const std::wstring& piece : pieces) file.writeText(piece, false);
+    for (const std::wstring& chunk : chunks) file.writeText(chunk, false);
   }
   return readBytes(path);
 }

@@ -1,4 +1,4 @@
-// Tests of the game's pieces: square, triangle, star, particles, tweeners and background bars.
+// Tests of the game's actors: square, triangle, star, particles, tweeners and background bars.
 #include <cmath>
 #include <functional>
 #include <string>
