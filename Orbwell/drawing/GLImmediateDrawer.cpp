@@ -645,26 +645,16 @@ void GLImmediateDrawer::drawSubImage(const std::wstring& name, const TwoFloats& 
                                      float alpha) {
   const ImmediateImage* image = findImage(name);
   if (!image) return;
-  const float w = image->size.x * subSize.x, h = image->size.y * subSize.y;
-  const float us = image->texturePosition.x + image->textureSize.x * subPosition.x;
-  const float vs = image->texturePosition.y + image->textureSize.y * subPosition.y;
-  const float du = image->textureSize.x * subSize.x, dv = image->textureSize.y * subSize.y;
+  // The part of the image as an image of its own, on the same texture.
+  ImmediateImage part = *image;
+  part.size = TwoFloats(image->size.x * subSize.x, image->size.y * subSize.y);
+  part.texturePosition = TwoFloats(image->texturePosition.x + image->textureSize.x * subPosition.x,
+                                   image->texturePosition.y + image->textureSize.y * subPosition.y);
+  part.textureSize = TwoFloats(image->textureSize.x * subSize.x, image->textureSize.y * subSize.y);
   glPushMatrix();
   glTranslatef(position.x, position.y, 0.0f);
   glScalef(scale.x, scale.y, 1.0f);
-  bindTexture(image->texture, true);
-  setSampler();
-  setColour(colour, alpha);
-  glBegin(GL_QUADS);
-  glTexCoord2f(us, vs);
-  glVertex2f(0.0f, 0.0f);
-  glTexCoord2f(us + du, vs);
-  glVertex2f(w, 0.0f);
-  glTexCoord2f(us + du, vs + dv);
-  glVertex2f(w, h);
-  glTexCoord2f(us, vs + dv);
-  glVertex2f(0.0f, h);
-  glEnd();
+  drawImageQuad(part, colour, alpha);
   glPopMatrix();
 }
 
