@@ -17,6 +17,7 @@
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "src/GamePlayState.h"
+#include "support/HelperTestSupport.h"
 #include "support/FakeApplication.h"
 
 namespace {
@@ -24,17 +25,7 @@ namespace {
 // A fresh settings folder for every test, so that KeyManager sees (or does not see) our keyconfig.txt.
 class GameSettingsTest : public testing::Test {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vortane-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    std::string cmd = "rm -rf '" + folder + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void SetUp() override { ASSERT_FALSE(dir.path.empty()); }
   void writeKeyConfig(const std::string& text) {
     ASSERT_EQ(std::system(("mkdir -p '" + folder + "/Vortane'").c_str()), 0);
     std::ofstream out(folder + "/Vortane/keyconfig.txt", std::ios::binary);
@@ -46,7 +37,9 @@ protected:
     return actions;
   }
 
-  std::string folder;
+  helpertest::TempDir dir;
+  const std::string& folder = dir.path;
+  helpertest::ScopedEnv config{"XDG_CONFIG_HOME", dir.path};
 };
 
 TEST_F(GameSettingsTest, InitialiseSetsTheAreaTheStartStateAndTheLoadingColours) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Orbwell/drawing/ScreenResolution.h"
-#include "Orbwell/helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Orbwell/SDL1.2Backend/SDL1_2Application.h"
-#include "Orbwell/helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 #include "Orbwell/sound/Sounder.h"
 
 namespace {

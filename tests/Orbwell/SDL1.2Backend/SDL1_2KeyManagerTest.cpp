@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Orbwell/SDL1.2Backend/SDL1_2KeyManager.h"
-#include "Orbwell/helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 namespace {
 

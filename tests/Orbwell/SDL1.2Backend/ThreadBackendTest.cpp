@@ -9,7 +9,7 @@
 #include "Orbwell/SDL1.2Backend/SDL1_2Thread.h"
 #include "Orbwell/helper/CriticalSection.h"
 #include "Orbwell/helper/Thread.h"
-#include "../helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 using helpertest::LogCapture;
 

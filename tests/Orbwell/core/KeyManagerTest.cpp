@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Orbwell/KeyManager.h"
-#include "Orbwell/helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "Orbwell/drawing/TextureAtlas.h"
 #include "Orbwell/helper/DebugLogFile.h"
 #include "support/FakeApplication.h"
+#include "support/HelperTestSupport.h"
 #include "support/RecordingDrawer.h"
 #include "support/RecordingSounder.h"
 #include "support/TestHooks.h"
@@ -58,25 +59,14 @@ public:
   }
 };
 
-// A temporary folder, removed with its files.
-class TempDir {
+// A temporary folder of image files, removed with its files.
+class TempDir : public helpertest::TempDir {
 public:
-  TempDir() {
-    char name[] = "/tmp/orbwell-loading-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() {
-    for (const std::string& f : files) std::remove((path + "/" + f).c_str());
-    rmdir(path.c_str());
-  }
   void write(const std::string& file, const unsigned char* data, size_t size) {
-    std::ofstream(path + "/" + file, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
-    files.push_back(file);
+    std::ofstream(sub(file), std::ios::binary).write(reinterpret_cast<const char*>(data), size);
   }
-  void remove(const std::string& file) { std::remove((path + "/" + file).c_str()); }
-  FilePath filePath() const { return FilePath(std::wstring(path.begin(), path.end())); }
-  std::string path;
-  std::vector<std::string> files;
+  void remove(const std::string& file) { std::remove(sub(file).c_str()); }
+  FilePath filePath() const { return FilePath(wide()); }
 };
 
 const char* const LoadOps[] = {"loadTextureAtlas", "loadSingleImage", "loadShader", "loadFont"};

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "Orbwell/drawing/ScreenResolution.h"
-#include "Orbwell/helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 extern char** environ;
 

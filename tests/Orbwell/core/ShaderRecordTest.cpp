@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Orbwell/drawing/Shader.h"
+#include "support/HelperTestSupport.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ TEST(ShaderRecordTest, LoadShaderFileEndsEveryLineWithALineFeed) {
        L"void main()\n{ gl_Position = ftransform(); }\n"},
       {"byte-order mark and UTF-8", "\xEF\xBB\xBF// d\xC3\xA9j\xC3\xA0\nx", L"// d\u00e9j\u00e0\nx\n"},
   };
-  char dir[] = "/tmp/orbwell-shader-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(dir));
-  const std::string file = std::string(dir) + "/s.vert";
+  helpertest::TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string file = dir.sub("s.vert");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(file, std::ios::binary) << c.bytes;
@@ -46,8 +47,6 @@ TEST(ShaderRecordTest, LoadShaderFileEndsEveryLineWithALineFeed) {
     Shader::loadShaderFile(FilePath(std::wstring(file.begin(), file.end())), source);
     EXPECT_EQ(c.expected, source);
   }
-  std::remove(file.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

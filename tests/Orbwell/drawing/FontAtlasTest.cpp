@@ -11,7 +11,7 @@
 
 #include "LogCapture.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
-#include "Orbwell/helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 namespace {
 

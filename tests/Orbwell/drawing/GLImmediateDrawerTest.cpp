@@ -11,7 +11,7 @@
 #include "GLDrawerFixture.h"
 #include "LogCapture.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
-#include "Orbwell/helper/HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 namespace {
 

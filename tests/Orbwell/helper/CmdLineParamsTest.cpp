@@ -10,7 +10,7 @@
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/helper/CmdLineParams.h"
 #include "Orbwell/helper/ConfigFile.h"
-#include "HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 using helpertest::LogCapture;
 using helpertest::readBytes;

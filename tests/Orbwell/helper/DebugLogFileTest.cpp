@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "Orbwell/helper/DebugLogFile.h"
-#include "HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 using helpertest::readBytes;
 using helpertest::TempDir;

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "Orbwell/helper/FilePath.h"
-#include "HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 using helpertest::LogCapture;
 using helpertest::readBytes;

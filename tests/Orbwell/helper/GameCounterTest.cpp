@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "Orbwell/helper/GameCounter.h"
-#include "HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "Orbwell/helper/CriticalSection.h"
 #include "Orbwell/helper/Thread.h"
-#include "HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 using helpertest::LogCapture;
 

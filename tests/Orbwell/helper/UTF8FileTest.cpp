@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Orbwell/helper/UTF8File.h"
-#include "HelperTestSupport.h"
+#include "support/HelperTestSupport.h"
 
 using helpertest::LogCapture;
 using helpertest::readBytes;

@@ -1,4 +1,4 @@
-// HelperTestSupport: temporary folders, environment overrides and log capture for the helper tests.
+// HelperTestSupport: temporary folders, environment overrides and log capture shared by the tests.
 #pragma once
 
 #include <ftw.h>
