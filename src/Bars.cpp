@@ -108,6 +108,7 @@ void Bars::draw(boost::shared_ptr<Drawer>& drawer, const ThreeFloats& colourA, c
   if (rings) {
     // Every ring turns about the same point, 19 units below the centre; largest ring first.
     const TwoFloats pivot(SegmentHalfWidth, h * 0.5f + 16.0f);
+    static const std::wstring segment = L"OctagonSegment";  // made once: drawn 32 times a frame
     int drawn = 0;
     for (int r = 0; r < RingCount; ++r) {
       const float s = float(5 - r) / 3.0f;
@@ -115,7 +116,7 @@ void Bars::draw(boost::shared_ptr<Drawer>& drawer, const ThreeFloats& colourA, c
       if (r % 2 != 0) continue;
       for (int k = 0; k < SegmentsPerRing; ++k) {
         const ThreeFloats& colour = ((drawn + k) % 2 != 0) ? colourA : colourB;
-        drawer->drawRotImage(L"OctagonSegment", p, float(k) * Pi / 4.0f, pivot, TwoFloats(s, s), colour, 1.0f);
+        drawer->drawRotImage(segment, p, float(k) * Pi / 4.0f, pivot, TwoFloats(s, s), colour, 1.0f);
       }
       ++drawn;
     }

@@ -300,13 +300,14 @@ void GamePlayState::draw(boost::shared_ptr<Drawer>& drawer, float interpolation)
   particles.draw(drawer, interpolation);
   drawer->translate(cameraOffset);
 
+  static const std::wstring scoreDot = L"ScoreDot";  // made once, not per point
   const float dotY = areaSize.y - DotSpacing - DotHalf;
   for (int i = 0; i < square.getScore(); ++i) {
-    drawer->drawImage(L"ScoreDot", TwoFloats(DotSpacing + DotSpacing * i - DotHalf, dotY), TwoFloats(1, 1),
+    drawer->drawImage(scoreDot, TwoFloats(DotSpacing + DotSpacing * i - DotHalf, dotY), TwoFloats(1, 1),
                       squareColour, 1.0f);
   }
   for (int i = 0; i < triangle.getScore(); ++i) {
-    drawer->drawImage(L"ScoreDot", TwoFloats(areaSize.x - DotSpacing - DotSpacing * i - DotHalf, dotY),
+    drawer->drawImage(scoreDot, TwoFloats(areaSize.x - DotSpacing - DotSpacing * i - DotHalf, dotY),
                       TwoFloats(1, 1), triangleColour, 1.0f);
   }
 

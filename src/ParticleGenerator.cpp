@@ -44,8 +44,9 @@ void ParticleGenerator::update() {
 }
 
 void ParticleGenerator::draw(boost::shared_ptr<Drawer>& drawer, float /*interpolation*/) {
+  static const std::wstring blob = L"Blob";  // made once, not per particle
   for (const Particle& p : particles) {
-    drawer->drawImage(L"Blob", p.position - TwoFloats(BlobHalf * p.life, BlobHalf * p.life),
+    drawer->drawImage(blob, p.position - TwoFloats(BlobHalf * p.life, BlobHalf * p.life),
                       TwoFloats(BlobScale * p.life, BlobScale * p.life), p.colour, 1.0f);
   }
 }

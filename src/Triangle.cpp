@@ -55,7 +55,8 @@ void Triangle::collide(const TwoFloats& point) {
 }
 
 void Triangle::drawDot(boost::shared_ptr<Drawer>& drawer, const TwoFloats& point, const ThreeFloats& colour) {
-  drawer->drawImage(L"TriangleTailEnd", point - TwoFloats(DotOffset, DotOffset), TwoFloats(DotScale, DotScale),
+  static const std::wstring dot = L"TriangleTailEnd";  // made once: drawn up to 88 times a frame
+  drawer->drawImage(dot, point - TwoFloats(DotOffset, DotOffset), TwoFloats(DotScale, DotScale),
                     colour, 1.0f);
 }
 
