@@ -58,7 +58,9 @@ Vec columnTimes(const float* m, const Vec& v) {
 // component j is the dot product of the vector with the stored elements 4j to 4j + 3.
 Vec rowTimes(const Vec& v, const float* m) {
   Vec out{};
-  for (int j = 0; j < 4; ++j) out[j] = v[0] * m[4 * j] + v[1] * m[4 * j + 1] + v[2] * m[4 * j + 2] + v[3] * m[4 * j + 3];
+  for (int j = 0; j < 4; ++j) {
+    out[j] = v[0] * m[4 * j] + v[1] * m[4 * j + 1] + v[2] * m[4 * j + 2] + v[3] * m[4 * j + 3];
+  }
   return out;
 }
 
