@@ -127,7 +127,7 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
   target.texturePosition = TwoFloats(0, 0);
   target.textureSize = TwoFloats(1, 1);
   target.texture = targetTexture;
-  images.insert(std::make_pair(std::wstring(kFrameBufferImage), target));
+  images.insert(kFrameBufferImage, target);
   frameBufferComplete = false;
   if (gl->framebufferObject) {
     gl->glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, targetTexture, 0);
@@ -156,7 +156,7 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
   glEnable(GL_BLEND);
   OBW_GL_CHECK();
 
-  if (images.find(kLineImage) == images.end()) {
+  if (!images.find(kLineImage)) {
     ImageLoader loader;
     ImageLoader::ImageData line = loader.loadImage(reinterpret_cast<const char*>(line_png),
                                                    static_cast<unsigned int>(linePngSize));
@@ -213,7 +213,7 @@ void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int he
     return;
   }
   // The first registration of a name wins; a second one would only make an unused texture.
-  if (images.find(name) != images.end()) {
+  if (images.find(name)) {
     OBW_LOG(L"GLImmediateDrawer: Image " << name << L" is loaded already; keeping the first.");
     delete[] pixels;
     return;
@@ -225,7 +225,7 @@ void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int he
   if (image.texture == 0) return;
   image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
   image.texturePosition = TwoFloats(0, 0);
-  images.insert(std::make_pair(name, image));
+  images.insert(name, image);
   OBW_LOG(L"GLImmediateDrawer: Single image " << name << L" loaded.");
 }
 
@@ -256,30 +256,28 @@ void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int h
     image.texturePosition = TwoFloats(entry.position.x * ex, entry.position.y * ey);
     image.textureSize = TwoFloats(entry.size.x * ex, entry.size.y * ey);
     image.texture = texture;
-    images.insert(std::make_pair(entry.name, image));
+    images.insert(entry.name, image);
   }
   OBW_LOG(L"GLImmediateDrawer: TextureAtlas image " << atlasName << L" loaded.");
 }
 
 void GLImmediateDrawer::releaseImage(const std::wstring& name) {
   OBW_LOG(L"GLImmediateDrawer: Releasing image " << name);
-  std::map<std::wstring, ImmediateImage>::iterator found = images.find(name);
-  if (found == images.end()) {
+  const ImmediateImage* found = images.find(name);
+  if (!found) {
     OBW_LOG(L"GLImmediateDrawer: Could not find image " << name << L" to release.");
     return;
   }
-  const GLuint texture = found->second.texture;
-  images.erase(found);
-  if (texture != 0) {
-    glDeleteTextures(1, &texture);
-    repeatingTextures.erase(texture);
-    for (std::map<std::wstring, ImmediateImage>::iterator it = images.begin(); it != images.end();) {
-      if (it->second.texture == texture) it = images.erase(it);
-      else ++it;
-    }
-    if (boundTexture == texture) boundTexture = 0;
-  }
+  const GLuint texture = found->texture;
+  images.release(name, [](const ImmediateImage&) {});
+  if (texture != 0) deleteTexture(texture);
   OBW_LOG(L"GLImmediateDrawer: Image " << name << L" released.");
+}
+
+void GLImmediateDrawer::deleteTexture(unsigned int texture) {
+  glDeleteTextures(1, &texture);
+  repeatingTextures.erase(texture);
+  if (boundTexture == texture) boundTexture = 0;
 }
 
 bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource, const std::wstring& fragmentSource,
@@ -442,13 +440,9 @@ void GLImmediateDrawer::releaseFont(const std::wstring& name) {
   if (!found->second.metrics.empty()) releaseImage(found->second.metrics.begin()->second.imageName);
   // Atlas textures made later for missing glyphs go with the font as well.
   for (GLuint texture : found->second.textures) {
-    for (std::map<std::wstring, ImmediateImage>::iterator it = images.begin(); it != images.end();) {
-      if (it->second.texture == texture) it = images.erase(it);
-      else ++it;
-    }
-    if (texture != 0 && glIsTexture(texture)) glDeleteTextures(1, &texture);
-    repeatingTextures.erase(texture);
-    if (boundTexture == texture) boundTexture = 0;
+    images.releaseTexture(texture, [](const ImmediateImage&) {});
+    // The first texture went with its first glyph's image above.
+    if (texture != 0 && glIsTexture(texture)) deleteTexture(texture);
   }
   fonts.erase(found);
   OBW_LOG(L"GLImmediateDrawer: Font " << name << L" released.");
@@ -517,7 +511,7 @@ std::map<wchar_t, GlyphMetrics>::iterator GLImmediateDrawer::loadMissingGlyph(
     OBW_LOG(L"GLImmediateDrawer: Glyph inserted into existing atlas.");
   }
   OBW_GL_CHECK();
-  images.insert(std::make_pair(entry->name, image));
+  images.insert(entry->name, image);
   return metrics.find(character);
 }
 
@@ -534,11 +528,11 @@ bool GLImmediateDrawer::canSupport(GraphicsCapabilities capability) const {
 }
 
 const Drawer::Image* GLImmediateDrawer::getInternalImageData(const std::wstring& name) const {
-  return findImage(name);
+  return images.find(name);
 }
 
 unsigned int GLImmediateDrawer::getTexture(const std::wstring& name) const {
-  const ImmediateImage* image = findImage(name);
+  const ImmediateImage* image = images.find(name);
   return image ? image->texture : 0;
 }
 
@@ -551,14 +545,9 @@ std::wstring GLImmediateDrawer::getFrameBufferImage() const { return kFrameBuffe
 
 // ---- Drawing ----
 
-const GLImmediateDrawer::ImmediateImage* GLImmediateDrawer::findImage(const std::wstring& name) const {
-  std::map<std::wstring, ImmediateImage>::const_iterator found = images.find(name);
-  return found == images.end() ? nullptr : &found->second;
-}
-
 const GLImmediateDrawer::ImmediateImage* GLImmediateDrawer::findLineImage(const std::wstring& name) const {
-  const ImmediateImage* image = findImage(name);
-  return image ? image : findImage(kLineImage);
+  const ImmediateImage* image = images.find(name);
+  return image ? image : images.find(kLineImage);
 }
 
 void GLImmediateDrawer::bindTexture(unsigned int texture, bool selectUnit) {
@@ -616,7 +605,7 @@ void GLImmediateDrawer::drawImageQuad(const ImmediateImage& image, const ThreeFl
 
 void GLImmediateDrawer::drawImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& scale,
                                   const ThreeFloats& colour, float alpha) {
-  const ImmediateImage* image = findImage(name);
+  const ImmediateImage* image = images.find(name);
   if (!image) return;
   glPushMatrix();
   glTranslatef(position.x, position.y, 0.0f);
@@ -628,7 +617,7 @@ void GLImmediateDrawer::drawImage(const std::wstring& name, const TwoFloats& pos
 void GLImmediateDrawer::drawRotImage(const std::wstring& name, const TwoFloats& position, float angle,
                                      const TwoFloats& pivot, const TwoFloats& scale, const ThreeFloats& colour,
                                      float alpha) {
-  const ImmediateImage* image = findImage(name);
+  const ImmediateImage* image = images.find(name);
   if (!image) return;
   glPushMatrix();
   glTranslatef(position.x, position.y, 0.0f);
@@ -643,7 +632,7 @@ void GLImmediateDrawer::drawRotImage(const std::wstring& name, const TwoFloats& 
 void GLImmediateDrawer::drawSubImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& subPosition,
                                      const TwoFloats& subSize, const TwoFloats& scale, const ThreeFloats& colour,
                                      float alpha) {
-  const ImmediateImage* image = findImage(name);
+  const ImmediateImage* image = images.find(name);
   if (!image) return;
   // The part of the image as an image of its own, on the same texture.
   ImmediateImage part = *image;
@@ -661,7 +650,7 @@ void GLImmediateDrawer::drawSubImage(const std::wstring& name, const TwoFloats& 
 void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& size,
                                        const TwoFloats& textureOffset, const TwoFloats& textureSize,
                                        const ThreeFloats& colour, float alpha) {
-  const ImmediateImage* image = findImage(name);
+  const ImmediateImage* image = images.find(name);
   if (!image) return;
   bindTexture(image->texture, true);
   // Also when the texture was bound already (by a plain draw), so the first tiled draw tiles too.

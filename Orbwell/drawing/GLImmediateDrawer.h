@@ -9,6 +9,7 @@
 
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/DrawingArea.h"
+#include "Orbwell/drawing/ImageRegistry.h"
 
 struct GLExtensions;
 
@@ -124,7 +125,8 @@ private:
   void setColour(const ThreeFloats& colour, float alpha);
   // Binds the image's texture and draws its quad at the origin of the current transform.
   void drawImageQuad(const ImmediateImage& image, const ThreeFloats& colour, float alpha);
-  const ImmediateImage* findImage(const std::wstring& name) const;
+  // Deletes a texture and forgets it as bound or repeating.
+  void deleteTexture(unsigned int texture);
   const ImmediateImage* findLineImage(const std::wstring& name) const;
   void drawGlyphs(const TextLayout& layout, const TwoFloats& position, float size, const ThreeFloats& colour,
                   float alpha);
@@ -134,7 +136,7 @@ private:
   TwoFloats drawingAreaSize;
   TwoFloats windowSize;
   DrawingArea::Viewport viewport;
-  std::map<std::wstring, ImmediateImage> images;
+  ImageRegistry<ImmediateImage> images;
   std::map<std::wstring, ShaderInternal> shaders;
   std::map<std::wstring, FontInternal> fonts;
   TextLayout textLayout;
