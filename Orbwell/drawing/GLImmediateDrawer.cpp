@@ -15,7 +15,7 @@
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
 #include "Orbwell/drawing/GLCheck.h"
 #include "Orbwell/drawing/GLExtensions.h"
-#include "Orbwell/drawing/TexturePadding.h"
+#include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/UTF8File.h"
 
@@ -26,6 +26,7 @@ const unsigned char* GLImmediateDrawer::line_png = orbwell_line_png;
 
 namespace {
 
+const wchar_t* const kLogPrefix = L"GLImmediateDrawer: ";
 const wchar_t* const kLineImage = L"-default-line-";
 const wchar_t* const kFrameBufferImage = L"-frame-buffer-image-";
 // Radians to the degrees glRotatef takes, in single precision.
@@ -166,44 +167,9 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
 
 void GLImmediateDrawer::setFontRenderer(FontAtlas::Creator& /*creator*/) {}
 
-void GLImmediateDrawer::setTextureParameters() {
-  const GLint filter = linearFiltering ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
-unsigned int GLImmediateDrawer::makeTexture(unsigned char* pixels, int width, int height, TwoFloats& textureSize,
-                                            int& textureWidth, int& textureHeight) {
-  TexturePadding padded;
-  if (!TexturePadding::prepare(pixels, width, height, padded)) {
-    // Sides below 1 are refused without a message, as an atlas without entries is.
-    if (width >= 1 && height >= 1) {
-      OBW_LOG(L"GLImmediateDrawer: Could not make a texture of " << width << L"x" << height);
-    }
-    return 0;
-  }
-  if (padded.padded) {
-    OBW_LOG(L"GLImmediateDrawer: Image is not power-of-two. Making it so.");
-    OBW_LOG(L"GLImmediateDrawer: Updated image dimensions: " << width << L"x" << height << L"(image) : "
-                                                             << padded.textureWidth << L"x" << padded.textureHeight
-                                                             << L"(texture)");
-  }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, padded.textureWidth, padded.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               padded.pixels);
-  setTextureParameters();
-  glBindTexture(GL_TEXTURE_2D, 0);
+GLTexture::Upload GLImmediateDrawer::uploadTexture(unsigned char* pixels, int width, int height) {
   boundTexture = 0;
-  OBW_GL_CHECK();
-  delete[] padded.pixels;
-  textureSize = padded.textureSize;
-  textureWidth = padded.textureWidth;
-  textureHeight = padded.textureHeight;
-  return texture;
+  return GLTexture::uploadPadded(pixels, width, height, linearFiltering, kLogPrefix);
 }
 
 void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int height, const std::wstring& name) {
@@ -218,11 +184,11 @@ void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int he
     delete[] pixels;
     return;
   }
+  const GLTexture::Upload upload = uploadTexture(pixels, width, height);
+  if (upload.texture == 0) return;
   ImmediateImage image;
-  int textureWidth = 0;
-  int textureHeight = 0;
-  image.texture = makeTexture(pixels, width, height, image.textureSize, textureWidth, textureHeight);
-  if (image.texture == 0) return;
+  image.texture = upload.texture;
+  image.textureSize = upload.textureSize;
   image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
   image.texturePosition = TwoFloats(0, 0);
   images.insert(name, image);
@@ -242,20 +208,17 @@ void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int h
     OBW_LOG(L"GLImmediateDrawer: loadTextureAtlas() could not load image << " << atlasName << L" No data passed in!");
     return;
   }
-  TwoFloats textureSize;
-  int textureWidth = 0;
-  int textureHeight = 0;
-  const GLuint texture = makeTexture(pixels, width, height, textureSize, textureWidth, textureHeight);
-  if (texture == 0) return;
-  const float ex = static_cast<float>(width) / textureWidth;
-  const float ey = static_cast<float>(height) / textureHeight;
+  const GLTexture::Upload upload = uploadTexture(pixels, width, height);
+  if (upload.texture == 0) return;
+  const float ex = upload.textureSize.x;
+  const float ey = upload.textureSize.y;
   for (int i = 0; i < atlas.getNumImages(); ++i) {
     const AtlasImage& entry = atlas.images[i];
     ImmediateImage image;
     image.size = TwoFloats(entry.size.x * width, entry.size.y * height);
     image.texturePosition = TwoFloats(entry.position.x * ex, entry.position.y * ey);
     image.textureSize = TwoFloats(entry.size.x * ex, entry.size.y * ey);
-    image.texture = texture;
+    image.texture = upload.texture;
     images.insert(entry.name, image);
   }
   OBW_LOG(L"GLImmediateDrawer: TextureAtlas image " << atlasName << L" loaded.");
@@ -475,15 +438,10 @@ std::map<wchar_t, GlyphMetrics>::iterator GLImmediateDrawer::loadMissingGlyph(
   image.textureSize = entry->size;
   if (newAtlas) {
     OBW_LOG(L"GLImmediateDrawer: Need new atlas to accommodate missing glyph.");
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    const GLuint texture = GLTexture::create(pixels, width, height, linearFiltering);
+    boundTexture = 0;
     font.currentTexture = texture;
     font.textures.push_back(texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    setTextureParameters();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    boundTexture = 0;
     image.size = TwoFloats(side * entry->size.x, side * entry->size.y);
     image.texture = texture;
     delete[] pixels;
@@ -492,18 +450,7 @@ std::map<wchar_t, GlyphMetrics>::iterator GLImmediateDrawer::loadMissingGlyph(
     OBW_LOG(L"GLImmediateDrawer: Inserting glyph into existing atlas.");
     const int x = static_cast<int>(side * entry->position.x);
     const int y = static_cast<int>(side * entry->position.y);
-    // Only the part inside the texture is written; rows of the buffer stay `width` pixels apart.
-    const int sideInt = static_cast<int>(side);
-    const int uploadWidth = std::min(width, sideInt - x);
-    const int uploadHeight = std::min(height, sideInt - y);
-    glBindTexture(GL_TEXTURE_2D, font.currentTexture);
-    if (uploadWidth > 0 && uploadHeight > 0) {
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, uploadWidth, uploadHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    }
-    setTextureParameters();
-    glBindTexture(GL_TEXTURE_2D, 0);
+    GLTexture::insert(font.currentTexture, x, y, pixels, width, height, static_cast<int>(side), linearFiltering);
     boundTexture = 0;
     image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
     image.texture = font.currentTexture;

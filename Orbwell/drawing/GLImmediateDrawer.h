@@ -9,6 +9,7 @@
 
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/DrawingArea.h"
+#include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/drawing/ImageRegistry.h"
 
 struct GLExtensions;
@@ -116,10 +117,8 @@ public:
   const DrawingArea::Viewport& getViewport() const { return viewport; }
 
 private:
-  // Makes a texture from the buffer (padded to powers of two); 0 when refused. Frees the buffer.
-  unsigned int makeTexture(unsigned char* pixels, int width, int height, TwoFloats& textureSize,
-                           int& textureWidth, int& textureHeight);
-  void setTextureParameters();
+  // A texture from the buffer, padded to powers of two (texture 0 when refused); frees the buffer.
+  GLTexture::Upload uploadTexture(unsigned char* pixels, int width, int height);
   void bindTexture(unsigned int texture, bool selectUnit);
   void setSampler();
   void setColour(const ThreeFloats& colour, float alpha);
