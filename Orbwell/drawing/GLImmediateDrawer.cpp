@@ -59,6 +59,7 @@ const char* capabilityName(Drawer::GraphicsCapabilities capability) {
 GLImmediateDrawer::GLImmediateDrawer()
     : drawingAreaSize(1280, 720),
       windowSize(1280, 720),
+      fonts(kLogPrefix),
       fontRenderer(&FreetypeFontAtlas::creator),
       linePngSize(orbwell_line_png_size),
       gl(new GLExtensions()) {
@@ -363,103 +364,58 @@ void GLImmediateDrawer::releaseShader(const std::wstring& name) {
   OBW_LOG(L"GLImmediateDrawer: Shader " << name << L" released.");
 }
 
+// The OpenGL side of the drawer's fonts.
+class GLImmediateDrawer::FontTextures : public FontRegistry::Textures {
+public:
+  explicit FontTextures(GLImmediateDrawer& drawer) : drawer(drawer) {}
+
+  unsigned int loadAtlas(unsigned char* pixels, int side, const FontAtlas& atlas) override {
+    drawer.loadTextureAtlas(pixels, side, side, atlas);
+    return drawer.getTexture(atlas.images[0].name);
+  }
+  unsigned int makeGlyphAtlas(const unsigned char* pixels, int width, int height) override {
+    drawer.boundTexture = 0;
+    return GLTexture::create(pixels, width, height, drawer.linearFiltering);
+  }
+  void insertGlyph(unsigned int texture, int x, int y, const unsigned char* pixels, int width, int height,
+                   int side) override {
+    drawer.boundTexture = 0;
+    GLTexture::insert(texture, x, y, pixels, width, height, side, drawer.linearFiltering);
+  }
+  void registerGlyph(const std::wstring& name, const Drawer::Image& image, unsigned int texture) override {
+    ImmediateImage record;
+    static_cast<Drawer::Image&>(record) = image;
+    record.texture = texture;
+    drawer.images.insert(name, record);
+  }
+  void releaseFont(const std::wstring& firstGlyphImage, const FontInternal& font) override {
+    if (!firstGlyphImage.empty()) drawer.releaseImage(firstGlyphImage);
+    // Atlas textures made later for missing glyphs go with the font as well.
+    for (GLuint texture : font.textures) {
+      drawer.images.releaseTexture(texture, [](const ImmediateImage&) {});
+      // The first texture went with its first glyph's image above.
+      if (texture != 0 && glIsTexture(texture)) drawer.deleteTexture(texture);
+    }
+  }
+
+private:
+  GLImmediateDrawer& drawer;
+};
+
 void GLImmediateDrawer::loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) {
-  const FilePath path = FontAtlas::findFontFile(fontFileName);
-  OBW_LOG(L"GLImmediateDrawer: Loading font face " << fontFileName << L" to " << name);
-  if (!path.exists()) {
-    OBW_LOG(L"GLImmediateDrawer: Font file " << path.path << L" doesn't exist.");
-    return;
-  }
-  if (fonts.find(name) != fonts.end()) {
-    OBW_LOG(L"GLImmediateDrawer: Font " << name << L" is loaded already; keeping the first.");
-    return;
-  }
-  FontInternal& font = fonts[name];
-  boost::shared_ptr<FontAtlas> atlas = fontRenderer->createInstance(path, size, font.metrics, name);
-  if (font.metrics.empty() || !atlas || !atlas->imageData || atlas->getNumImages() < 1) {
-    OBW_LOG(L"GLImmediateDrawer: Could not load font file: " << path.path);
-    fonts.erase(name);
-    return;
-  }
-  // The pixels pass to loadTextureAtlas, which frees them; the atlas forgets them.
-  unsigned char* pixels = const_cast<unsigned char*>(atlas->imageData);
-  atlas->imageData = nullptr;
-  atlas->imageDataSize = 0;
-  const int side = atlas->getAtlasDimensions();
-  loadTextureAtlas(pixels, side, side, *atlas);
-  font.currentTexture = getTexture(atlas->images[0].name);
-  font.textures.push_back(font.currentTexture);
-  font.atlas = atlas;
-  OBW_LOG(L"GLImmediateDrawer: Font " << name << L" loaded.");
+  FontTextures textures(*this);
+  fonts.load(*fontRenderer, fontFileName, size, name, textures);
 }
 
 void GLImmediateDrawer::releaseFont(const std::wstring& name) {
-  OBW_LOG(L"GLImmediateDrawer: Releasing font " << name);
-  std::map<std::wstring, FontInternal>::iterator found = fonts.find(name);
-  if (found == fonts.end()) {
-    OBW_LOG(L"GLImmediateDrawer: Could not find font " << name << L" to release.");
-    return;
-  }
-  if (!found->second.metrics.empty()) releaseImage(found->second.metrics.begin()->second.imageName);
-  // Atlas textures made later for missing glyphs go with the font as well.
-  for (GLuint texture : found->second.textures) {
-    images.releaseTexture(texture, [](const ImmediateImage&) {});
-    // The first texture went with its first glyph's image above.
-    if (texture != 0 && glIsTexture(texture)) deleteTexture(texture);
-  }
-  fonts.erase(found);
-  OBW_LOG(L"GLImmediateDrawer: Font " << name << L" released.");
+  FontTextures textures(*this);
+  fonts.release(name, textures);
 }
 
 std::map<wchar_t, GlyphMetrics>::iterator GLImmediateDrawer::loadMissingGlyph(
     wchar_t character, std::map<wchar_t, GlyphMetrics>& metrics, const std::wstring& fontName) {
-  std::map<std::wstring, FontInternal>::iterator found = fonts.find(fontName);
-  if (found == fonts.end() || !found->second.atlas) {
-    OBW_LOG(L"GLImmediateDrawer: Could not load missing glyph: " << character << L" for font: " << fontName);
-    return metrics.end();
-  }
-  FontInternal& font = found->second;
-  boost::shared_ptr<FontAtlas> atlas = font.atlas;
-  OBW_LOG(L"GLImmediateDrawer: Loading missing glyph " << character << L" to font " << fontName);
-  AtlasImage* entry = nullptr;
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  bool newAtlas = false;
-  atlas->getMissingGlyphData(character, metrics, &entry, &pixels, width, height, newAtlas);
-  if (!entry) {
-    delete[] pixels;
-    OBW_LOG(L"GLImmediateDrawer: Could not load missing glyph: " << character << L" for font: " << fontName);
-    return metrics.end();
-  }
-  const float side = static_cast<float>(atlas->getAtlasDimensions());
-  ImmediateImage image;
-  image.texturePosition = entry->position;
-  image.textureSize = entry->size;
-  if (newAtlas) {
-    OBW_LOG(L"GLImmediateDrawer: Need new atlas to accommodate missing glyph.");
-    const GLuint texture = GLTexture::create(pixels, width, height, linearFiltering);
-    boundTexture = 0;
-    font.currentTexture = texture;
-    font.textures.push_back(texture);
-    image.size = TwoFloats(side * entry->size.x, side * entry->size.y);
-    image.texture = texture;
-    delete[] pixels;
-    OBW_LOG(L"GLImmediateDrawer: New atlas initialised.");
-  } else {
-    OBW_LOG(L"GLImmediateDrawer: Inserting glyph into existing atlas.");
-    const int x = static_cast<int>(side * entry->position.x);
-    const int y = static_cast<int>(side * entry->position.y);
-    GLTexture::insert(font.currentTexture, x, y, pixels, width, height, static_cast<int>(side), linearFiltering);
-    boundTexture = 0;
-    image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
-    image.texture = font.currentTexture;
-    delete[] pixels;
-    OBW_LOG(L"GLImmediateDrawer: Glyph inserted into existing atlas.");
-  }
-  OBW_GL_CHECK();
-  images.insert(entry->name, image);
-  return metrics.find(character);
+  FontTextures textures(*this);
+  return fonts.loadMissingGlyph(character, metrics, fontName, textures);
 }
 
 bool GLImmediateDrawer::canSupport(GraphicsCapabilities capability) const {
@@ -484,8 +440,7 @@ unsigned int GLImmediateDrawer::getTexture(const std::wstring& name) const {
 }
 
 const GLImmediateDrawer::FontInternal* GLImmediateDrawer::getFont(const std::wstring& name) const {
-  std::map<std::wstring, FontInternal>::const_iterator found = fonts.find(name);
-  return found == fonts.end() ? nullptr : &found->second;
+  return fonts.find(name);
 }
 
 std::wstring GLImmediateDrawer::getFrameBufferImage() const { return kFrameBufferImage; }
@@ -631,19 +586,19 @@ void GLImmediateDrawer::drawGlyphs(const TextLayout& layout, const TwoFloats& po
 void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& font, const TwoFloats& position,
                                  float lineWidth, TextLayout::Justification justification, float size,
                                  const ThreeFloats& colour, float alpha) {
-  std::map<std::wstring, FontInternal>::iterator found = fonts.find(font);
-  if (found == fonts.end()) return;
-  textLayout.getLayoutForText(text, found->second.metrics, lineWidth, size, justification, font, this);
+  FontInternal* found = fonts.find(font);
+  if (!found) return;
+  textLayout.getLayoutForText(text, found->metrics, lineWidth, size, justification, font, this);
   drawGlyphs(textLayout, position, size, colour, alpha);
 }
 
 void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& font, TextLayout& layout,
                                  const TwoFloats& position, float lineWidth, TextLayout::Justification justification,
                                  float size, const ThreeFloats& colour, float alpha) {
-  std::map<std::wstring, FontInternal>::iterator found = fonts.find(font);
-  if (found == fonts.end()) return;
+  FontInternal* found = fonts.find(font);
+  if (!found) return;
   if (layout.empty()) {
-    layout.getLayoutForText(text, found->second.metrics, lineWidth, size, justification, font, this);
+    layout.getLayoutForText(text, found->metrics, lineWidth, size, justification, font, this);
   }
   drawGlyphs(layout, position, size, colour, alpha);
 }

@@ -9,6 +9,7 @@
 
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/DrawingArea.h"
+#include "Orbwell/drawing/FontRegistry.h"
 #include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/drawing/ImageRegistry.h"
 
@@ -25,12 +26,7 @@ public:
     int baseLocation = -1;                // the sampler uniform "base"; -1 when there is none
     std::map<std::wstring, int> params;   // float uniforms by name
   };
-  struct FontInternal {
-    std::map<wchar_t, GlyphMetrics> metrics;
-    boost::shared_ptr<FontAtlas> atlas;
-    unsigned int currentTexture = 0;      // the atlas texture that takes further glyphs
-    std::vector<unsigned int> textures;   // every atlas texture of the font, in the order made
-  };
+  using FontInternal = FontRegistry::Font;
 
   // The compiled-in line image (an 8 x 8 white PNG, soft at the left and right edges).
   static const unsigned char* line_png;
@@ -117,6 +113,8 @@ public:
   const DrawingArea::Viewport& getViewport() const { return viewport; }
 
 private:
+  class FontTextures;
+
   // A texture from the buffer, padded to powers of two (texture 0 when refused); frees the buffer.
   GLTexture::Upload uploadTexture(unsigned char* pixels, int width, int height);
   void bindTexture(unsigned int texture, bool selectUnit);
@@ -137,7 +135,7 @@ private:
   DrawingArea::Viewport viewport;
   ImageRegistry<ImmediateImage> images;
   std::map<std::wstring, ShaderInternal> shaders;
-  std::map<std::wstring, FontInternal> fonts;
+  FontRegistry fonts;
   TextLayout textLayout;
   unsigned int frameBuffer = 0;
   unsigned int boundTexture = 0;
