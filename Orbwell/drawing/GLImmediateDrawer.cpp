@@ -11,24 +11,21 @@
 #include <string>
 
 #include "Orbwell/AppSettings.h"
-#include "Orbwell/SDL1.2Backend/ImageLoader.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
 #include "Orbwell/drawing/GLCheck.h"
+#include "Orbwell/drawing/GLDrawerCommon.h"
 #include "Orbwell/drawing/GLExtensions.h"
 #include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/UTF8File.h"
-
-extern const unsigned char orbwell_line_png[];
-extern const int orbwell_line_png_size;
 
 const unsigned char* GLImmediateDrawer::line_png = orbwell_line_png;
 
 namespace {
 
 const wchar_t* const kLogPrefix = L"GLImmediateDrawer: ";
-const wchar_t* const kLineImage = L"-default-line-";
-const wchar_t* const kFrameBufferImage = L"-frame-buffer-image-";
+const wchar_t* const kLineImage = GLDrawerCommon::lineImage;
+const wchar_t* const kFrameBufferImage = GLDrawerCommon::frameBufferImage;
 // Radians to the degrees glRotatef takes, in single precision.
 const float kDegreesPerRadian = 57.295776f;
 // Half the width of a drawLine band: 8 units in all.
@@ -37,22 +34,6 @@ const float kLineHalfWidth = 4.0f;
 const float kReversalAngle = 3.141592f;
 // The proxy texture that tells whether large textures fit.
 const int kProxyTextureSide = 2048;
-
-std::wstring glString(GLenum name) {
-  const char* s = reinterpret_cast<const char*>(glGetString(name));
-  std::wstring out;
-  if (s) UTF8File::charToWstring(s, out);
-  return out;
-}
-
-const char* capabilityName(Drawer::GraphicsCapabilities capability) {
-  switch (capability) {
-    case Drawer::Shaders: return "Shaders";
-    case Drawer::FrameBuffer: return "FrameBuffer";
-    case Drawer::VertexArrayObjects: return "VertexArrayObjects";
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -70,100 +51,47 @@ GLImmediateDrawer::~GLImmediateDrawer() {}
 
 void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
   windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-  const DrawingArea fitted = DrawingArea::fit(windowWidth, windowHeight, static_cast<float>(settings.drawingAreaWidth),
-                                              static_cast<float>(settings.drawingAreaHeight), settings.aspectMode);
+  const DrawingArea fitted = GLDrawerCommon::fitAndLog(kLogPrefix, windowWidth, windowHeight, settings);
   drawingAreaSize = fitted.area;
+  loadEntryPoints();
+  GLDrawerCommon::setWindowViewport(kLogPrefix, windowWidth, windowHeight, fitted);
+  viewport = fitted.viewport;
+  makeOffScreenTarget();
+  setProjectionAndState();
+  GLDrawerCommon::loadLineImage(*this, line_png, linePngSize);
+}
 
-  OBW_LOG(L"GLImmediateDrawer: Window dimensions: " << windowSize.x << L"x" << windowSize.y);
-  OBW_LOG(L"GLImmediateDrawer: Drawing area dimensions: " << drawingAreaSize.x << L"x" << drawingAreaSize.y);
-  OBW_LOG(L"GLImmediateDrawer: OSX, Not using GLEW.");
-  OBW_LOG(L"GLImmediateDrawer: OpenGL implementation = " << glString(GL_VENDOR) << L" : " << glString(GL_RENDERER)
-                                                         << L" : " << glString(GL_VERSION));
+void GLImmediateDrawer::loadEntryPoints() {
   gl->load();
-
-  GLint maxTextureSize = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-  OBW_LOG(L"GLImmediateDrawer: GL_MAX_TEXTURE_SIZE = " << maxTextureSize);
+  GLDrawerCommon::logMaxTextureSize(kLogPrefix);
   glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, kProxyTextureSide, kProxyTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
   GLint proxyWidth = 0;
   glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
   OBW_LOG(L"GLImmediateDrawer: GL_TEXTURE_WIDTH = " << proxyWidth);
+}
 
-  glViewport(0, 0, windowWidth, windowHeight);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  viewport = fitted.viewport;
-  if (fitted.letterboxed) {
-    OBW_LOG(L"GLImmediateDrawer: KeepRatio; setting viewport to: " << viewport.x << L"x" << viewport.y << L" : "
-                                                                   << viewport.width << L"x" << viewport.height);
-  }
-  const DrawingArea::IntViewport whole = DrawingArea::truncated(viewport);
-  glViewport(whole.x, whole.y, whole.width, whole.height);
-  OBW_GL_CHECK();
-
-  // The off-screen target: a texture as large as the drawing area with a depth render buffer.
-  const int targetWidth = static_cast<int>(drawingAreaSize.x);
-  const int targetHeight = static_cast<int>(drawingAreaSize.y);
-  if (gl->framebufferObject) {
-    GLuint fbo = 0;
-    gl->glGenFramebuffersEXT(1, &fbo);
-    frameBuffer = fbo;
-    gl->glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
-    GLuint depth = 0;
-    gl->glGenRenderbuffersEXT(1, &depth);
-    gl->glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-    gl->glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, targetWidth, targetHeight);
-    gl->glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
-  }
-  GLuint targetTexture = 0;
-  glGenTextures(1, &targetTexture);
-  glBindTexture(GL_TEXTURE_2D, targetTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  ImmediateImage target;
-  target.size = drawingAreaSize;
-  target.texturePosition = TwoFloats(0, 0);
-  target.textureSize = TwoFloats(1, 1);
-  target.texture = targetTexture;
-  images.insert(kFrameBufferImage, target);
-  frameBufferComplete = false;
-  if (gl->framebufferObject) {
-    gl->glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, targetTexture, 0);
-    frameBufferComplete = gl->glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
-  }
-  if (frameBufferComplete) {
-    OBW_LOG(L"GLImmediateDrawer: Frame buffer initialised.");
-  } else {
-    OBW_LOG(L"GLImmediateDrawer: Could not create frame buffer.");
-  }
-  glBindTexture(GL_TEXTURE_2D, 0);
+void GLImmediateDrawer::makeOffScreenTarget() {
+  const GLDrawerCommon::OffScreenTarget target = GLDrawerCommon::makeOffScreenTarget(
+      kLogPrefix, *gl, static_cast<int>(drawingAreaSize.x), static_cast<int>(drawingAreaSize.y));
+  frameBuffer = target.frameBuffer;
   boundTexture = 0;
-  if (gl->framebufferObject) gl->glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  OBW_GL_CHECK();
+  ImmediateImage image;
+  image.size = drawingAreaSize;
+  image.texturePosition = TwoFloats(0, 0);
+  image.textureSize = TwoFloats(1, 1);
+  image.texture = target.texture;
+  images.insert(kFrameBufferImage, image);
+}
 
+void GLImmediateDrawer::setProjectionAndState() {
   loadOrthoProjection(0.0f, drawingAreaSize.x, drawingAreaSize.y, 0.0f);
-
   glShadeModel(GL_SMOOTH);
   glClearDepth(1.0);
-  glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glEnable(GL_TEXTURE_2D);
-  // Premultiplied colour: source counted fully, destination by what the source leaves uncovered.
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_BLEND);
-  OBW_GL_CHECK();
-
-  if (!images.find(kLineImage)) {
-    ImageLoader loader;
-    ImageLoader::ImageData line = loader.loadImage(reinterpret_cast<const char*>(line_png),
-                                                   static_cast<unsigned int>(linePngSize));
-    loadSingleImage(line.pixels, line.width, line.height, kLineImage);
-  }
+  GLDrawerCommon::setPremultipliedBlending();
 }
 
 void GLImmediateDrawer::setFontRenderer(FontAtlas::Creator& /*creator*/) {}
@@ -424,10 +352,8 @@ bool GLImmediateDrawer::canSupport(GraphicsCapabilities capability) const {
     case Shaders: answer = gl->shaders; break;
     case FrameBuffer: answer = gl->framebufferObject; break;
     case VertexArrayObjects: answer = true; break;
-    default: return false;
   }
-  OBW_LOG(L"GLImmediateDrawer: canSupport(" << capabilityName(capability) << L"): " << (answer ? 1 : 0));
-  return answer;
+  return GLDrawerCommon::reportCapability(kLogPrefix, capability, answer);
 }
 
 const Drawer::Image* GLImmediateDrawer::getInternalImageData(const std::wstring& name) const {

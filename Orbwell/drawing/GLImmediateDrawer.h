@@ -115,6 +115,11 @@ public:
 private:
   class FontTextures;
 
+  // The steps of initialise that are this drawer's own.
+  void loadEntryPoints();       // the GL entry points, then the texture limits logged
+  void makeOffScreenTarget();   // the frame buffer and its image "-frame-buffer-image-"
+  void setProjectionAndState(); // the fixed-function projection, shading, texturing and blending
+
   // A texture from the buffer, padded to powers of two (texture 0 when refused); frees the buffer.
   GLTexture::Upload uploadTexture(unsigned char* pixels, int width, int height);
   void bindTexture(unsigned int texture, bool selectUnit);
@@ -145,6 +150,5 @@ private:
   bool linearFiltering = true;
   int linePngSize = 0;
   std::unique_ptr<GLExtensions> gl;  // entry points beyond OpenGL 1.1; loaded by initialise
-  bool frameBufferComplete = false;
   std::set<unsigned int> repeatingTextures;  // textures whose wrap mode drawTiledImage set to repeat
 };

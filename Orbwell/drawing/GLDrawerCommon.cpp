@@ -1,0 +1,126 @@
+// GLDrawerCommon: the reserved names, capability messages and shared set-up steps of the GL drawers.
+#include "Orbwell/drawing/GLDrawerCommon.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "Orbwell/AppSettings.h"
+#include "Orbwell/SDL1.2Backend/ImageLoader.h"
+#include "Orbwell/drawing/GLCheck.h"
+#include "Orbwell/drawing/GLExtensions.h"
+#include "Orbwell/helper/DebugLogFile.h"
+#include "Orbwell/helper/UTF8File.h"
+
+const char* GLDrawerCommon::capabilityName(Drawer::GraphicsCapabilities capability) {
+  switch (capability) {
+    case Drawer::Shaders: return "Shaders";
+    case Drawer::FrameBuffer: return "FrameBuffer";
+    case Drawer::VertexArrayObjects: return "VertexArrayObjects";
+  }
+  return "";
+}
+
+bool GLDrawerCommon::reportCapability(const wchar_t* logPrefix, Drawer::GraphicsCapabilities capability,
+                                      bool answer) {
+  const char* name = capabilityName(capability);
+  if (!*name) return false;
+  OBW_LOG(logPrefix << L"canSupport(" << name << L"): " << (answer ? 1 : 0));
+  return answer;
+}
+
+std::wstring GLDrawerCommon::glString(unsigned int name) {
+  const char* s = reinterpret_cast<const char*>(glGetString(name));
+  std::wstring out;
+  if (s) UTF8File::charToWstring(s, out);
+  return out;
+}
+
+DrawingArea GLDrawerCommon::fitAndLog(const wchar_t* logPrefix, int windowWidth, int windowHeight,
+                                      const AppSettings& settings) {
+  const DrawingArea fitted = DrawingArea::fit(windowWidth, windowHeight, static_cast<float>(settings.drawingAreaWidth),
+                                              static_cast<float>(settings.drawingAreaHeight), settings.aspectMode);
+  // The sizes as floats, as the drawers hold them.
+  OBW_LOG(logPrefix << L"Window dimensions: " << static_cast<float>(windowWidth) << L"x"
+                    << static_cast<float>(windowHeight));
+  OBW_LOG(logPrefix << L"Drawing area dimensions: " << fitted.area.x << L"x" << fitted.area.y);
+  OBW_LOG(logPrefix << L"OSX, Not using GLEW.");
+  OBW_LOG(logPrefix << L"OpenGL implementation = " << glString(GL_VENDOR) << L" : " << glString(GL_RENDERER)
+                    << L" : " << glString(GL_VERSION));
+  return fitted;
+}
+
+void GLDrawerCommon::logMaxTextureSize(const wchar_t* logPrefix) {
+  GLint maxTextureSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+  OBW_LOG(logPrefix << L"GL_MAX_TEXTURE_SIZE = " << maxTextureSize);
+}
+
+void GLDrawerCommon::setWindowViewport(const wchar_t* logPrefix, int windowWidth, int windowHeight,
+                                       const DrawingArea& fitted) {
+  // Every later clear covers the whole window too, so letterbox bars stay black.
+  glViewport(0, 0, windowWidth, windowHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const DrawingArea::Viewport& v = fitted.viewport;
+  if (fitted.letterboxed) {
+    OBW_LOG(logPrefix << L"KeepRatio; setting viewport to: " << v.x << L"x" << v.y << L" : " << v.width << L"x"
+                      << v.height);
+  }
+  const DrawingArea::IntViewport whole = DrawingArea::truncated(v);
+  glViewport(whole.x, whole.y, whole.width, whole.height);
+  OBW_GL_CHECK();
+}
+
+GLDrawerCommon::OffScreenTarget GLDrawerCommon::makeOffScreenTarget(const wchar_t* logPrefix, const GLExtensions& gl,
+                                                                    int width, int height) {
+  OffScreenTarget target;
+  if (gl.framebufferObject) {
+    GLuint frameBuffer = 0;
+    gl.glGenFramebuffersEXT(1, &frameBuffer);
+    target.frameBuffer = frameBuffer;
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
+    GLuint depth = 0;
+    gl.glGenRenderbuffersEXT(1, &depth);
+    gl.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+    gl.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, width, height);
+    gl.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+  }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  target.texture = texture;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  if (gl.framebufferObject) {
+    gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+    target.complete = gl.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+  }
+  if (target.complete) {
+    OBW_LOG(logPrefix << L"Frame buffer initialised.");
+  } else {
+    OBW_LOG(logPrefix << L"Could not create frame buffer.");
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (gl.framebufferObject) gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  OBW_GL_CHECK();
+  return target;
+}
+
+void GLDrawerCommon::setPremultipliedBlending() {
+  glDisable(GL_DEPTH_TEST);
+  // Premultiplied colour: source counted fully, destination by what the source leaves uncovered.
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+  OBW_GL_CHECK();
+}
+
+void GLDrawerCommon::loadLineImage(Drawer& drawer, const unsigned char* png, int pngSize) {
+  if (drawer.getInternalImageData(lineImage)) return;
+  ImageLoader loader;
+  const ImageLoader::ImageData line =
+      loader.loadImage(reinterpret_cast<const char*>(png), static_cast<unsigned int>(pngSize));
+  drawer.loadSingleImage(line.pixels, line.width, line.height, lineImage);
+}
