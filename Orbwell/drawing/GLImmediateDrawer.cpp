@@ -15,6 +15,7 @@
 #include "Orbwell/drawing/GLCheck.h"
 #include "Orbwell/drawing/GLDrawerCommon.h"
 #include "Orbwell/drawing/GLExtensions.h"
+#include "Orbwell/drawing/GLShaderProgram.h"
 #include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/UTF8File.h"
@@ -179,74 +180,20 @@ bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource, const std::
     OBW_LOG(L"GLImmediateDrawer: System does not support shaders. Shader " << name << L" not loaded.");
     return false;
   }
-  std::string vertexText;
-  std::string fragmentText;
-  UTF8File::wstringToChar(vertexSource, vertexText, false);
-  UTF8File::wstringToChar(fragmentSource, fragmentText, false);
-  const GLuint vertexShader = gl->glCreateShader(GL_VERTEX_SHADER);
-  const GLuint fragmentShader = gl->glCreateShader(GL_FRAGMENT_SHADER);
-  const GLchar* vertexPtr = vertexText.c_str();
-  const GLchar* fragmentPtr = fragmentText.c_str();
-  gl->glShaderSource(vertexShader, 1, &vertexPtr, nullptr);
-  gl->glShaderSource(fragmentShader, 1, &fragmentPtr, nullptr);
-  gl->glCompileShader(vertexShader);
-  gl->glCompileShader(fragmentShader);
-  GLint status = 0;
-  gl->glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
-  if (!status) OBW_LOG(L"GLImmediateDrawer: loadShader(); Could not compile Vertex shader " << name);
-  status = 0;
-  gl->glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
-  if (!status) OBW_LOG(L"GLImmediateDrawer: loadShader(); Could not compile Fragment shader " << name);
-
-  const GLuint program = gl->glCreateProgram();
-  if (program == 0) {
-    OBW_LOG(L"GLImmediateDrawer: Could not create shader program for shader " << name);
-    return false;
-  }
-  gl->glAttachShader(program, vertexShader);
-  gl->glAttachShader(program, fragmentShader);
-  gl->glLinkProgram(program);
-  status = 0;
-  gl->glGetProgramiv(program, GL_LINK_STATUS, &status);
-  if (!status) OBW_LOG(L"GLImmediateDrawer: loadShader(); Could not link shader " << name);
-
-  OBW_LOG(L"Vertex shader infolog for " << name);
-  printInfoLog(vertexShader);
-  OBW_LOG(L"Fragment shader infolog for " << name);
-  printInfoLog(fragmentShader);
-  OBW_LOG(L"Shader program infolog for " << name);
-  printInfoLog(program);
-
+  const GLShaderProgram::Built built = GLShaderProgram::build(kLogPrefix, *gl, vertexSource, fragmentSource, name);
+  if (built.program == 0) return false;
   if (shaders.find(name) == shaders.end()) {
     ShaderInternal record;
-    record.program = program;
-    record.baseLocation = status ? gl->glGetUniformLocation(program, "base") : -1;
+    record.program = built.program;
+    record.baseLocation = built.linked ? gl->glGetUniformLocation(built.program, "base") : -1;
     shaders.insert(std::make_pair(name, record));
   } else {
     // The first program under a name stays; the new one would never be used.
-    gl->glDeleteProgram(program);
+    gl->glDeleteProgram(built.program);
   }
   OBW_GL_CHECK();
   OBW_LOG(L"GLImmediateDrawer: Shader " << name << L" loaded.");
   return true;
-}
-
-void GLImmediateDrawer::printInfoLog(unsigned int object) {
-  if (gl->majorVersion < 2 || !gl->shaders) return;
-  const bool isShader = gl->glIsShader(object) == GL_TRUE;
-  GLint length = 0;
-  if (isShader) gl->glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-  else gl->glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  OBW_LOG(L"infologLength = " << length);
-  if (length <= 0) return;
-  std::string text(static_cast<std::size_t>(length), '\0');
-  GLsizei written = 0;
-  if (isShader) gl->glGetShaderInfoLog(object, length, &written, &text[0]);
-  else gl->glGetProgramInfoLog(object, length, &written, &text[0]);
-  text.resize(static_cast<std::size_t>(std::max(0, std::min<GLsizei>(written, length))));
-  std::wstring wide;
-  UTF8File::charToWstring(text, wide);
-  OBW_LOG(wide);
 }
 
 void GLImmediateDrawer::useShader(const std::wstring& name) {

@@ -133,7 +133,6 @@ private:
   void drawGlyphs(const TextLayout& layout, const TwoFloats& position, float size, const ThreeFloats& colour,
                   float alpha);
   void loadOrthoProjection(float left, float right, float bottom, float top);
-  void printInfoLog(unsigned int object);
 
   TwoFloats drawingAreaSize;
   TwoFloats windowSize;

@@ -1,0 +1,26 @@
+// GLShaderProgram: a GLSL program compiled and linked from wide-string sources, with the messages
+// both drawers log on the way.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct GLExtensions;
+
+struct GLShaderProgram {
+  struct Built {
+    unsigned int program = 0;  // 0 when no program object could be made
+    bool linked = false;
+  };
+
+  // Converts both sources to UTF-8, compiles them, and links them into a new program, calling
+  // bindAttributes(program) (when given) between attaching and linking. Logs compile and link
+  // failures (after logPrefix, naming the shader) and then the info logs of both shaders and the
+  // program; a failed compile or link still yields the program. Needs gl.shaders.
+  static Built build(const wchar_t* logPrefix, const GLExtensions& gl, const std::wstring& vertexSource,
+                     const std::wstring& fragmentSource, const std::wstring& name,
+                     const std::function<void(unsigned int program)>& bindAttributes = nullptr);
+  // Logs "infologLength = " with the length of the object's info log (a shader's or a program's),
+  // then the log itself when there is one; nothing without GL 2.0 shaders.
+  static void printInfoLog(const GLExtensions& gl, unsigned int object);
+};
