@@ -28,6 +28,15 @@ bool GLDrawerCommon::reportCapability(const wchar_t* logPrefix, Drawer::Graphics
   return answer;
 }
 
+Drawer::Image GLDrawerCommon::atlasEntryImage(const AtlasImage& entry, int width, int height,
+                                              const TwoFloats& textureExtent) {
+  Drawer::Image image;
+  image.size = TwoFloats(entry.size.x * width, entry.size.y * height);
+  image.texturePosition = TwoFloats(entry.position.x * textureExtent.x, entry.position.y * textureExtent.y);
+  image.textureSize = TwoFloats(entry.size.x * textureExtent.x, entry.size.y * textureExtent.y);
+  return image;
+}
+
 std::wstring GLDrawerCommon::glString(unsigned int name) {
   const char* s = reinterpret_cast<const char*>(glGetString(name));
   std::wstring out;

@@ -24,6 +24,10 @@ struct GLDrawerCommon {
   // Logs logPrefix, "canSupport(", the name, "): " and the answer as 1 or 0, and returns the answer;
   // a value outside the three capabilities answers false without a message.
   static bool reportCapability(const wchar_t* logPrefix, Drawer::GraphicsCapabilities capability, bool answer);
+  // The image of an atlas entry on a texture made from a width x height atlas, which covers
+  // textureExtent of the texture ((1, 1) unless the atlas was padded).
+  static Drawer::Image atlasEntryImage(const AtlasImage& entry, int width, int height,
+                                       const TwoFloats& textureExtent);
   // An OpenGL string (GL_VENDOR, GL_VERSION, ...) as wide text; empty when the context has none.
   static std::wstring glString(unsigned int name);
 

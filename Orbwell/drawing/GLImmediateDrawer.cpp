@@ -140,14 +140,10 @@ void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int h
   }
   const GLTexture::Upload upload = uploadTexture(pixels, width, height);
   if (upload.texture == 0) return;
-  const float ex = upload.textureSize.x;
-  const float ey = upload.textureSize.y;
   for (int i = 0; i < atlas.getNumImages(); ++i) {
     const AtlasImage& entry = atlas.images[i];
     ImmediateImage image;
-    image.size = TwoFloats(entry.size.x * width, entry.size.y * height);
-    image.texturePosition = TwoFloats(entry.position.x * ex, entry.position.y * ey);
-    image.textureSize = TwoFloats(entry.size.x * ex, entry.size.y * ey);
+    static_cast<Drawer::Image&>(image) = GLDrawerCommon::atlasEntryImage(entry, width, height, upload.textureSize);
     image.texture = upload.texture;
     images.insert(entry.name, image);
   }
