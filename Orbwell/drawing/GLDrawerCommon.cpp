@@ -81,8 +81,13 @@ void GLDrawerCommon::setWindowViewport(const wchar_t* logPrefix, int windowWidth
 }
 
 GLDrawerCommon::OffScreenTarget GLDrawerCommon::makeOffScreenTarget(const wchar_t* logPrefix, const GLExtensions& gl,
-                                                                    int width, int height) {
+                                                                    const TwoFloats& drawingAreaSize) {
+  const int width = static_cast<int>(drawingAreaSize.x);
+  const int height = static_cast<int>(drawingAreaSize.y);
   OffScreenTarget target;
+  target.image.size = drawingAreaSize;
+  target.image.texturePosition = TwoFloats(0, 0);
+  target.image.textureSize = TwoFloats(1, 1);
   if (gl.framebufferObject) {
     GLuint frameBuffer = 0;
     gl.glGenFramebuffersEXT(1, &frameBuffer);

@@ -50,11 +50,13 @@ struct GLDrawerCommon {
     unsigned int frameBuffer = 0;  // 0 without frame-buffer support
     unsigned int texture = 0;      // RGBA8, clamped at the edges, filtered linearly
     bool complete = false;
+    Drawer::Image image;           // the whole texture, the size of the drawing area
   };
-  // Makes the target of width x height pixels (only its texture when `gl` has no frame buffers),
-  // logs whether the frame buffer is complete, and binds texture 0 and frame buffer 0 again.
-  static OffScreenTarget makeOffScreenTarget(const wchar_t* logPrefix, const GLExtensions& gl, int width,
-                                             int height);
+  // Makes the target as large as the drawing area, each side truncated to whole pixels (only its
+  // texture when `gl` has no frame buffers), logs whether the frame buffer is complete, and binds
+  // texture 0 and frame buffer 0 again.
+  static OffScreenTarget makeOffScreenTarget(const wchar_t* logPrefix, const GLExtensions& gl,
+                                             const TwoFloats& drawingAreaSize);
   // Blending for premultiplied colour, (one, one minus source alpha), switched on; depth test off.
   static void setPremultipliedBlending();
   // Unless the drawer already has an image "-default-line-", decodes the PNG (pngSize bytes) and

@@ -25,8 +25,6 @@ const unsigned char* GLImmediateDrawer::line_png = orbwell_line_png;
 namespace {
 
 const wchar_t* const kLogPrefix = L"GLImmediateDrawer: ";
-const wchar_t* const kLineImage = GLDrawerCommon::lineImage;
-const wchar_t* const kFrameBufferImage = GLDrawerCommon::frameBufferImage;
 // Radians to the degrees glRotatef takes, in single precision.
 const float kDegreesPerRadian = 57.295776f;
 // Half the width of a drawLine band: 8 units in all.
@@ -35,6 +33,13 @@ const float kLineHalfWidth = 4.0f;
 const float kReversalAngle = 3.141592f;
 // The proxy texture that tells whether large textures fit.
 const int kProxyTextureSide = 2048;
+
+GLImmediateDrawer::ImmediateImage onTexture(const Drawer::Image& image, unsigned int texture) {
+  GLImmediateDrawer::ImmediateImage record;
+  static_cast<Drawer::Image&>(record) = image;
+  record.texture = texture;
+  return record;
+}
 
 }  // namespace
 
@@ -73,16 +78,11 @@ void GLImmediateDrawer::loadEntryPoints() {
 }
 
 void GLImmediateDrawer::makeOffScreenTarget() {
-  const GLDrawerCommon::OffScreenTarget target = GLDrawerCommon::makeOffScreenTarget(
-      kLogPrefix, *gl, static_cast<int>(drawingAreaSize.x), static_cast<int>(drawingAreaSize.y));
+  const GLDrawerCommon::OffScreenTarget target =
+      GLDrawerCommon::makeOffScreenTarget(kLogPrefix, *gl, drawingAreaSize);
   frameBuffer = target.frameBuffer;
   boundTexture = 0;
-  ImmediateImage image;
-  image.size = drawingAreaSize;
-  image.texturePosition = TwoFloats(0, 0);
-  image.textureSize = TwoFloats(1, 1);
-  image.texture = target.texture;
-  images.insert(kFrameBufferImage, image);
+  images.insert(GLDrawerCommon::frameBufferImage, onTexture(target.image, target.texture));
 }
 
 void GLImmediateDrawer::setProjectionAndState() {
@@ -142,10 +142,8 @@ void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int h
   if (upload.texture == 0) return;
   for (int i = 0; i < atlas.getNumImages(); ++i) {
     const AtlasImage& entry = atlas.images[i];
-    ImmediateImage image;
-    static_cast<Drawer::Image&>(image) = GLDrawerCommon::atlasEntryImage(entry, width, height, upload.textureSize);
-    image.texture = upload.texture;
-    images.insert(entry.name, image);
+    images.insert(entry.name,
+                  onTexture(GLDrawerCommon::atlasEntryImage(entry, width, height, upload.textureSize), upload.texture));
   }
   OBW_LOG(L"GLImmediateDrawer: TextureAtlas image " << atlasName << L" loaded.");
 }
@@ -254,10 +252,7 @@ public:
     GLTexture::insert(texture, x, y, pixels, width, height, side, drawer.linearFiltering);
   }
   void registerGlyph(const std::wstring& name, const Drawer::Image& image, unsigned int texture) override {
-    ImmediateImage record;
-    static_cast<Drawer::Image&>(record) = image;
-    record.texture = texture;
-    drawer.images.insert(name, record);
+    drawer.images.insert(name, onTexture(image, texture));
   }
   void releaseFont(const std::wstring& firstGlyphImage, const FontInternal& font) override {
     if (!firstGlyphImage.empty()) drawer.releaseImage(firstGlyphImage);
@@ -312,13 +307,13 @@ const GLImmediateDrawer::FontInternal* GLImmediateDrawer::getFont(const std::wst
   return fonts.find(name);
 }
 
-std::wstring GLImmediateDrawer::getFrameBufferImage() const { return kFrameBufferImage; }
+std::wstring GLImmediateDrawer::getFrameBufferImage() const { return GLDrawerCommon::frameBufferImage; }
 
 // ---- Drawing ----
 
 const GLImmediateDrawer::ImmediateImage* GLImmediateDrawer::findLineImage(const std::wstring& name) const {
   const ImmediateImage* image = images.find(name);
-  return image ? image : images.find(kLineImage);
+  return image ? image : images.find(GLDrawerCommon::lineImage);
 }
 
 void GLImmediateDrawer::bindTexture(unsigned int texture, bool selectUnit) {
