@@ -8,6 +8,7 @@
 
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/UTF8File.h"
+#include "Orbwell/sound/StereoFit.h"
 
 float* SDL1_2AudioDevice::floatBuffer = nullptr;
 
@@ -133,19 +134,7 @@ void SDL1_2AudioDevice::sdlAudioCallback(void* userData, unsigned char* stream, 
     const int n = frames < chunkFrames ? frames : chunkFrames;
     shortsToFloats(stream, floatBuffer, n * channels);
     device->callback->getAudio(floatBuffer, floatBuffer, n);
-    if (channels == 1) {
-      // The mix is stereo: fold it down to the one channel.
-      for (int k = 0; k < n; ++k) floatBuffer[k] = 0.5f * (floatBuffer[2 * k] + floatBuffer[2 * k + 1]);
-    } else if (channels > 2) {
-      // Stereo to the first two channels, silence on the others (back to front: in place).
-      for (int k = n - 1; k >= 0; --k) {
-        const float left = floatBuffer[2 * k];
-        const float right = floatBuffer[2 * k + 1];
-        for (int c = channels - 1; c >= 2; --c) floatBuffer[k * channels + c] = 0.0f;
-        floatBuffer[k * channels + 1] = right;
-        floatBuffer[k * channels] = left;
-      }
-    }
+    fitStereo(floatBuffer, floatBuffer, n, channels);  // the mix is stereo
     floatsToShorts(floatBuffer, stream, n * channels);
     stream += n * channels * 2;
     frames -= n;
