@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
-  libfreetype-dev libvorbis-dev libogg-dev libboost-dev portaudio19-dev
+  libfreetype-dev libvorbis-dev libogg-dev libboost-dev portaudio19-dev libasound2-dev libjack-jackd2-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick
