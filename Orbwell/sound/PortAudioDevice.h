@@ -49,7 +49,7 @@ public:
   void setDevices(const std::wstring& input, const std::wstring& output) override;
   // Opens and starts a float stream on the chosen devices (48000 Hz where the rate is refused);
   // false when PortAudio or the API is missing, a stream runs already, or it fails to open or start
-  // (logged; nothing is left open).
+  // (logged; nothing is left open). Without a callback the stream plays silence.
   bool start() override;
   // Stops and closes the stream; no callback runs after it returns.
   void stop() override;

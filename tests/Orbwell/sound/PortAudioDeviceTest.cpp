@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -297,7 +298,8 @@ TEST(PortAudioDevice, AnAbsentApiKeepsTheListsAndRefusesToStart) {
 }
 
 TEST(PortAudioDeviceDeathTest, ChannelLookupOutsideTheListsIsABrokenInvariant) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The fast style forks at each statement: a re-run child would leave its own temporary home behind.
+  GTEST_FLAG_SET(death_test_style, "fast");
   patest::AudioWorld world(ThreeNullDevices);
   PortAudioDevice device;
   ASSERT_EQ(3u, device.getAvailableOutputDevices().size());
