@@ -13,17 +13,20 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Orbwell/drawing/ScreenResolution.h"
 #include "support/HelperTestSupport.h"
+#include "support/Waiting.h"
 
 extern char** environ;
 
 namespace {
 
 using helpertest::TempDir;
+
+// The ceiling for a whole run of the harness under the X server, stretched in sanitizer builds.
+const int RunSeconds = 120;
 
 struct RunResult {
   int status = -1;   // exit status, or -1 when the process did not exit normally
@@ -77,23 +80,24 @@ public:
   bool spawned() const { return spawned_; }
   pid_t pid() const { return pid_; }
 
-  // Waits for the exit (killing the process after the timeout) and collects what it left.
-  RunResult finish(int timeoutSeconds = 30) {
+  // Waits for the exit and collects what it left. A process still running at the ceiling is killed
+  // (status -1) and reported with the last line of its log.
+  RunResult finish() {
     RunResult result;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = testwait::until(testwait::ceiling(RunSeconds), [&] { return reap(); },
+                                       std::chrono::milliseconds(10));
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+      reaped_ = true;
     }
-    reaped_ = true;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = spawned_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     result.output = helpertest::readBytes(dir_.sub("stdout.txt"));
     result.log = readLog();
+    if (!ended) {
+      ADD_FAILURE() << "still running after " << RunSeconds << " s; the log's last line: "
+                    << (result.log.empty() ? "(none)" : result.log.back());
+    }
     return result;
   }
 
@@ -121,27 +125,31 @@ public:
     return lines;
   }
 
-  // Waits until the log holds a line; false after the timeout or when the process ended.
-  bool waitForLine(const std::string& line, int timeoutSeconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
+  // Waits until the log holds a line; false at the ceiling or when the process ended first.
+  bool waitForLine(const std::string& line) {
+    bool found = false;
+    auto foundOrEnded = [&] {
       std::vector<std::string> log = readLog();
-      if (std::find(log.begin(), log.end(), line) != log.end()) return true;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+      found = std::find(log.begin(), log.end(), line) != log.end();
+      return found || reap();
+    };
+    testwait::until(testwait::ceiling(RunSeconds), foundOrEnded, std::chrono::milliseconds(20));
+    return found;
   }
 
 private:
+  // True once the process has ended (its wait status is then in status_), or when none was started.
+  bool reap() {
+    if (!spawned_) return true;
+    if (!reaped_ && waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
+    return reaped_;
+  }
+
   const TempDir& dir_;
   pid_t pid_ = 0;
   bool spawned_ = false;
   bool reaped_ = false;
+  int status_ = 0;
 };
 
 RunResult run(const TempDir& dir, const std::vector<std::string>& arguments,

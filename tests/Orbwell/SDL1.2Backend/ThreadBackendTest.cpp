@@ -1,6 +1,7 @@
 // Tests of the SDL thread and lock backends, alone and behind the Thread and CriticalSection fronts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -64,10 +65,15 @@ TEST(SDL1_2Thread, DestructorJoinsARunningThreadAndIsSilentWithoutOne) {
 
 TEST(SDL1_2Thread, WaitSleepsAtLeastTheGivenTime) {
   typedef std::chrono::steady_clock Clock;
+  // No wait for 0: the quickest of a few tries, since a busy machine may hold up any single one.
+  Clock::duration quickest = Clock::duration::max();
+  for (int i = 0; i < 5; ++i) {
+    const Clock::time_point before = Clock::now();
+    SDL1_2Thread::creator.wait(0);
+    quickest = std::min(quickest, Clock::now() - before);
+  }
+  EXPECT_LT(quickest, std::chrono::milliseconds(50));
   Clock::time_point start = Clock::now();
-  SDL1_2Thread::creator.wait(0);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
-  start = Clock::now();
   SDL1_2Thread::creator.wait(30);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
 }
