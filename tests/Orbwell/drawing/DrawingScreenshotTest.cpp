@@ -15,11 +15,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GLDrawerFixture.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "support/Waiting.h"
 
 extern char** environ;
 
@@ -102,19 +102,9 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
                       std::vector<ThreeFloats>(5, ThreeFloats(0, 1, 1)), std::vector<float>(5, 1.0f));
   d.endDrawing();
   gltest::swapBuffers();
-  // Let the server finish putting the frame up before it is photographed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-
-  const std::string png = artifactsDir() + "/drawing-test-scene.png";
-  const std::string raw = std::string(ORBWELL_BINARY_DIR) + "/drawing-test-scene.rgb";
-  ASSERT_EQ(run("import -display " + server.display + " -window root '" + png + "'"), 0);
-  ASSERT_EQ(run("convert '" + png + "' -depth 8 'rgb:" + raw + "'"), 0);
-  const std::vector<unsigned char> pixels = readFile(raw);
-  std::remove(raw.c_str());
-  f.close();
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight * 3);
 
   // Screenshot rows run from the top.
+  std::vector<unsigned char> pixels;
   auto at = [&](int x, int y) {
     const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
     return gltest::Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
@@ -123,6 +113,22 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
     const gltest::Rgb got = at(x, y);
     return std::abs(got.r - want.r) <= 6 && std::abs(got.g - want.g) <= 6 && std::abs(got.b - want.b) <= 6;
   };
+  // The server puts the frame up in its own time: photographs until the three boxes show (the last one
+  // stays as the artefact), then checks the whole scene in it.
+  const std::string png = artifactsDir() + "/drawing-test-scene.png";
+  const std::string raw = std::string(ORBWELL_BINARY_DIR) + "/drawing-test-scene.rgb";
+  const std::string bound = "timeout " + std::to_string(60 * ORBWELL_TEST_TIME_SCALE) + " ";
+  testwait::until(testwait::ceiling(60), [&] {
+    pixels.clear();
+    if (run(bound + "import -display " + server.display + " -window root '" + png + "'") == 0 &&
+        run(bound + "convert '" + png + "' -depth 8 'rgb:" + raw + "'") == 0)
+      pixels = readFile(raw);
+    return pixels.size() == static_cast<size_t>(kWidth) * kHeight * 3 && near(60, 50, gltest::Rgb{255, 0, 0}) &&
+           near(160, 50, gltest::Rgb{0, 255, 0}) && near(260, 50, gltest::Rgb{255, 255, 0});
+  }, std::chrono::milliseconds(100));
+  std::remove(raw.c_str());
+  f.close();
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight * 3) << "no screenshot of the scene";
   EXPECT_TRUE(near(60, 50, gltest::Rgb{255, 0, 0})) << at(60, 50);
   EXPECT_TRUE(near(160, 50, gltest::Rgb{0, 255, 0})) << at(160, 50);
   EXPECT_TRUE(near(260, 50, gltest::Rgb{255, 255, 0})) << at(260, 50);
