@@ -18,6 +18,7 @@
 #include "Orbwell/SDL1.2Backend/SDL1_2AudioDevice.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "SoundTestSupport.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(SDL1_2AudioDevice, StartsOnceStopsAndRestarts) {
   EXPECT_EQ(48000.0, device.getSamplerate());
   EXPECT_EQ(2, device.getNumInputs());
   EXPECT_EQ(2, device.getNumOutputs());
-  for (int i = 0; i < 400 && callback.calls.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  testwait::until(testwait::ceiling(30), [&] { return callback.calls.load() > 0; }, std::chrono::milliseconds(5));
   EXPECT_GT(callback.calls.load(), 0) << "the callback runs";
   device.stop();
   EXPECT_FALSE(device.isRunning());
@@ -173,12 +174,12 @@ TEST(SDL1_2AudioDevice, TriggeredSoundReachesTheDiskDriver) {
     EXPECT_EQ(channels, device.getNumOutputs());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     sounder.triggerSound(L"DiskTone", 0.5f);
-    // Wait until well past the sound's end has been written.
+    // Wait until well past the sound's end has been written, however slowly the driver's thread runs.
     std::error_code ignored;
     const uintmax_t atTrigger = std::filesystem::file_size(file, ignored);
     const uintmax_t enough = atTrigger + (20000 + 3 * 4096) * 2 * channels;
-    for (int i = 0; i < 1000 && std::filesystem::file_size(file, ignored) < enough; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testwait::until(testwait::ceiling(60), [&] { return std::filesystem::file_size(file, ignored) >= enough; },
+                    std::chrono::milliseconds(2));
     device.stop();
 
     std::ifstream in(file, std::ios::binary);

@@ -11,6 +11,7 @@
 #include "Orbwell/SDL1.2Backend/SDL1_2Thread.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "SoundTestSupport.h"
+#include "support/Waiting.h"
 
 using soundtest::RampLoader;
 
@@ -61,7 +62,7 @@ TEST_F(SounderThreads, StreamStaysInOrderThroughVoiceChurn) {
   std::vector<int> loops;
   // Runs until the audio thread has mixed several rings' worth (about 1.2 s when the machine is
   // idle), however slowly a loaded machine under a sanitizer lets it go.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + testwait::ceiling(60);
   for (int round = 0; mixed.load() < 120000 && std::chrono::steady_clock::now() < deadline; ++round) {
     sounder->triggerSound(L"Short", 1.0f);
     if (round % 3 == 0) {
@@ -88,13 +89,14 @@ TEST_F(SounderThreads, StreamStaysInOrderThroughVoiceChurn) {
     ++played;
     expectedFrame = expectedFrame + 1 == RampLength ? 1 : expectedFrame + 1;
   }
-  EXPECT_GT(played, 40000) << "the stream played";
+  EXPECT_GT(played, 40000) << "the stream played; " << mixed.load() << " frames mixed in all";
 }
 
 TEST_F(SounderThreads, MusicHandOverAndShutdownWhileStreaming) {
   startAudio();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-  for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+  // Runs until the audio thread has mixed a second's worth (about 1 s when the machine is idle).
+  const auto deadline = std::chrono::steady_clock::now() + testwait::ceiling(60);
+  for (int round = 0; mixed.load() < 44100 && std::chrono::steady_clock::now() < deadline; ++round) {
     if (round % 20 == 0) sounder->playMusic(round % 40 ? L"Long" : L"Ramp");
     if (round % 7 == 0) sounder->triggerSound(L"Long", 0.5f);
     if (round % 3 == 0) sounder->triggerSound(L"Short", 0.25f);
