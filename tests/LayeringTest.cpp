@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,6 +71,22 @@ std::string ruleBroken(const std::string& from, const std::string& target) {
   return "";
 }
 
+// The name an include line names between its brackets or quotes, and the opening one; false for any
+// other line (and for an include of a macro).
+bool parseInclude(const std::string& text, std::string& name, char& open) {
+  size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos || text[at] != '#') return false;
+  at = text.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || text.compare(at, 7, "include") != 0) return false;
+  at = text.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || (text[at] != '<' && text[at] != '"')) return false;
+  open = text[at];
+  const size_t end = text.find(open == '<' ? '>' : '"', at + 1);
+  if (end == std::string::npos) return false;
+  name = text.substr(at + 1, end - at - 1);
+  return true;
+}
+
 struct Include {
   std::string file;  // from the source folder
   int line;
@@ -81,7 +96,6 @@ struct Include {
 
 // Every include of the product code's sources and headers, in file and line order.
 std::vector<Include> productIncludes(const std::filesystem::path& root) {
-  const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<std::string> files;
   for (const char* folder : {"Orbwell", "src"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
@@ -96,10 +110,10 @@ std::vector<Include> productIncludes(const std::filesystem::path& root) {
     std::ifstream in(root / file);
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
-      std::smatch match;
-      if (!std::regex_search(text, match, include)) continue;
-      const std::string close = match[1] == "<" ? ">" : "\"";
-      includes.push_back({file, line, match[1].str() + match[2].str() + close, match[2].str()});
+      std::string name;
+      char open = 0;
+      if (!parseInclude(text, name, open)) continue;
+      includes.push_back({file, line, open + name + (open == '<' ? '>' : '"'), name});
     }
   }
   return includes;
@@ -144,6 +158,31 @@ TEST(Layering, EachRuleAndEachAllowedEdge) {
       EXPECT_NE(broken.find(c.broken), std::string::npos) << c.from << " -> " << c.target << ": " << broken;
     } else {
       EXPECT_EQ(broken, "") << c.from << " -> " << c.target;
+    }
+  }
+}
+
+TEST(Layering, IncludeLinesAreRead) {
+  struct Case {
+    const char* line;
+    const char* name;  // nullptr: not an include of a file
+  };
+  const Case cases[] = {
+      {"#include <SDL.h>", "SDL.h"},
+      {"  #  include \"Orbwell/GameState.h\"  // the base", "Orbwell/GameState.h"},
+      {"#include\t<GL/gl.h>", "GL/gl.h"},
+      {"#include FT_FREETYPE_H", nullptr},
+      {"// #include <SDL.h>", nullptr},
+      {"#pragma once", nullptr},
+      {"#include <SDL.h", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    char open = 0;
+    const bool read = parseInclude(c.line, name, open);
+    EXPECT_EQ(read, c.name != nullptr) << c.line;
+    if (read && c.name) {
+      EXPECT_EQ(name, c.name) << c.line;
     }
   }
 }
