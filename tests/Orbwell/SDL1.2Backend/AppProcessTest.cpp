@@ -228,6 +228,21 @@ TEST(AppProcessTest, WindowedStartOpensTheAskedSizeAndLogsStartUpInOrder) {
   EXPECT_NE(indexOf(result.log, "SDL1.2Application: Audio device samplerate: 44100"), -1) << all;
 }
 
+// Between the caption and the window, on the X server's 24-bit screen: the 32-bit colour sizes, and no
+// refusal of any attribute, just vertical sync taken.
+TEST(AppProcessTest, OpenGLAttributesAreAskedForQuietlyBeforeTheWindow) {
+  TempDir dir;
+  RunResult result = run(dir, {"-win", "-w", "320", "-h", "200", "--debug"}, {"ORBWELL_HARNESS_SCENARIO=window"});
+  EXPECT_EQ(result.status, 0);
+  const int from = indexOf(result.log, "SDL1.2Application: Window name set.");
+  const int to = indexOf(result.log, "SDL1.2Application: Window constructed.");
+  ASSERT_TRUE(from >= 0 && to > from) << joined(result.log);
+  const std::vector<std::string> between(result.log.begin() + from + 1, result.log.begin() + to);
+  EXPECT_EQ(between, (std::vector<std::string>{"SDL1.2Application: Display is 32bit.",
+                                               "SDL1.2Application: VSync is on."}))
+      << joined(result.log);
+}
+
 TEST(AppProcessTest, SizesAtOrBelowZeroUseTheDisplaySize) {
   TempDir dir;
   RunResult result = run(dir, {"-win", "-w", "0", "-h", "-5", "--debug"}, {"ORBWELL_HARNESS_SCENARIO=window"});
