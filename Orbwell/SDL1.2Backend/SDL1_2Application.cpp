@@ -36,8 +36,44 @@ bool parseInt(const std::wstring& text, int& out) {
   return true;
 }
 
-void logAttributeFailure(SDL_GLattr attribute, int value, const wchar_t* message) {
-  if (SDL_GL_SetAttribute(attribute, value) < 0) OBW_LOG(message);
+// An OpenGL attribute asked of SDL before the video mode is set, with what is logged when SDL refuses
+// it and, for some, when it takes it. A refused attribute never stops start-up.
+struct GLAttribute {
+  SDL_GLattr attribute;
+  int value;
+  const wchar_t* refused;
+  const wchar_t* taken;  // nullptr: nothing logged
+};
+
+// A 16-bit display gives all three colours 5 bits (green too) and no alpha.
+const GLAttribute Colours16Bit[] = {
+    {SDL_GL_RED_SIZE, 5, L"SDL1.2Application: Could not set red pixel size to 5.", nullptr},
+    {SDL_GL_GREEN_SIZE, 5, L"SDL1.2Application: Could not set green pixel size to 5.", nullptr},
+    {SDL_GL_BLUE_SIZE, 5, L"SDL1.2Application: Could not set blue pixel size to 5.", nullptr},
+};
+const GLAttribute Colours32Bit[] = {
+    {SDL_GL_RED_SIZE, 8, L"SDL1.2Application: Could not set red pixel size to 8.", nullptr},
+    {SDL_GL_GREEN_SIZE, 8, L"SDL1.2Application: Could not set green pixel size to 8.", nullptr},
+    {SDL_GL_BLUE_SIZE, 8, L"SDL1.2Application: Could not set blue pixel size to 8.", nullptr},
+    {SDL_GL_ALPHA_SIZE, 8, L"SDL1.2Application: Could not set alpha pixel size to 8.", nullptr},
+};
+const GLAttribute Buffers[] = {
+    {SDL_GL_DEPTH_SIZE, 16, L"SDL1.2Application: Could not set depth size to 16.", nullptr},
+    {SDL_GL_DOUBLEBUFFER, 1, L"SDL1.2Application: Could not set double buffering.", nullptr},
+};
+const GLAttribute VerticalSync[] = {
+    {SDL_GL_SWAP_CONTROL, 1, L"SDL1.2Application: Could not set vertical sync.", L"SDL1.2Application: VSync is on."},
+};
+
+template <size_t N>
+void requestAttributes(const GLAttribute (&attributes)[N]) {
+  for (const GLAttribute& a : attributes) {
+    if (SDL_GL_SetAttribute(a.attribute, a.value) < 0) {
+      OBW_LOG(a.refused);
+    } else if (a.taken) {
+      OBW_LOG(a.taken);
+    }
+  }
 }
 
 }  // namespace
@@ -76,6 +112,15 @@ SDL1_2Application::~SDL1_2Application() {
 }
 
 void SDL1_2Application::initialise(CmdLineParams& params) {
+  if (!takeParameters(params)) return;
+  if (!openWindow()) return;
+  startDrawer();
+  openJoysticks();
+  startAudio();
+  startFirstState();
+}
+
+bool SDL1_2Application::takeParameters(CmdLineParams& params) {
   params.registerCallback(L"width", L"--width", L"-w", true, L"-1", this);
   params.registerCallback(L"height", L"--height", L"-h", true, L"-1", this);
   params.registerCallback(L"window", L"--window", L"-win", false, L"", this);
@@ -90,11 +135,13 @@ void SDL1_2Application::initialise(CmdLineParams& params) {
   assert(startState != L"");
 
   params.handleParameters();
-  if (help) return;  // quit was called with the parameter
+  if (help) return false;  // quit was called with the parameter
   OBW_LOG(L"SDL1.2Application: Handled all command line params.");
-
   globalData = settings.getGlobalData();
+  return true;
+}
 
+bool SDL1_2Application::openWindow() {
   // -1 asks for the display's size; 0 and below would give the drawer an empty window, so they do too.
   if (width <= 0) width = ScreenResolution::getScreenWidth();
   if (height <= 0) height = ScreenResolution::getScreenHeight();
@@ -103,7 +150,7 @@ void SDL1_2Application::initialise(CmdLineParams& params) {
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
     OBW_LOG(L"SDL1.2Application: Could not initialise SDL.");
     quit();
-    return;
+    return false;
   }
   OBW_LOG(L"SDL1.2Application: SDL Initialised.");
 
@@ -114,26 +161,13 @@ void SDL1_2Application::initialise(CmdLineParams& params) {
 
   if (is16Bit()) {
     OBW_LOG(L"SDL1.2Application: Display is 16bit.");
-    // 5 bits for green too, and no alpha: what a 16-bit display gives all three colours.
-    logAttributeFailure(SDL_GL_RED_SIZE, 5, L"SDL1.2Application: Could not set red pixel size to 5.");
-    logAttributeFailure(SDL_GL_GREEN_SIZE, 5, L"SDL1.2Application: Could not set green pixel size to 5.");
-    logAttributeFailure(SDL_GL_BLUE_SIZE, 5, L"SDL1.2Application: Could not set blue pixel size to 5.");
+    requestAttributes(Colours16Bit);
   } else {
     OBW_LOG(L"SDL1.2Application: Display is 32bit.");
-    logAttributeFailure(SDL_GL_RED_SIZE, 8, L"SDL1.2Application: Could not set red pixel size to 8.");
-    logAttributeFailure(SDL_GL_GREEN_SIZE, 8, L"SDL1.2Application: Could not set green pixel size to 8.");
-    logAttributeFailure(SDL_GL_BLUE_SIZE, 8, L"SDL1.2Application: Could not set blue pixel size to 8.");
-    logAttributeFailure(SDL_GL_ALPHA_SIZE, 8, L"SDL1.2Application: Could not set alpha pixel size to 8.");
+    requestAttributes(Colours32Bit);
   }
-  logAttributeFailure(SDL_GL_DEPTH_SIZE, 16, L"SDL1.2Application: Could not set depth size to 16.");
-  logAttributeFailure(SDL_GL_DOUBLEBUFFER, 1, L"SDL1.2Application: Could not set double buffering.");
-  if (vsync) {
-    if (SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1) < 0) {
-      OBW_LOG(L"SDL1.2Application: Could not set vertical sync.");
-    } else {
-      OBW_LOG(L"SDL1.2Application: VSync is on.");
-    }
-  }
+  requestAttributes(Buffers);
+  if (vsync) requestAttributes(VerticalSync);
 
   Uint32 flags = SDL_OPENGL | SDL_FULLSCREEN;
   if (windowed) {
@@ -143,7 +177,7 @@ void SDL1_2Application::initialise(CmdLineParams& params) {
   if (!SDL_SetVideoMode(width, height, 0, flags)) {
     OBW_LOG(L"SDL1.2Application: Could not set video mode: " << SDL_GetError());
     quit();
-    return;
+    return false;
   }
   OBW_LOG(L"SDL1.2Application: Window constructed.");
 
@@ -151,17 +185,24 @@ void SDL1_2Application::initialise(CmdLineParams& params) {
     grabMouse(true);
     OBW_LOG(L"SDL1.2Application: Grabbed mouse.");
   }
+  return true;
+}
 
+void SDL1_2Application::startDrawer() {
   drawer = settings.getDrawer(drawerName);
   drawer->initialise(width, height, settings);
   drawingAreaSize = drawer->getDrawingAreaSize();
   OBW_LOG(L"SDL1.2Application: Drawer initialised.");
+}
 
+void SDL1_2Application::openJoysticks() {
   SDL_JoystickEventState(SDL_ENABLE);
   const int numJoysticks = SDL_NumJoysticks();
   for (int i = 0; i < numJoysticks; ++i) joysticks.push_back(SDL_JoystickOpen(i));
   OBW_LOG(L"SDL1.2Application: Initialised " << joysticks.size() << L" joysticks.");
+}
 
+void SDL1_2Application::startAudio() {
   audioDevice.reset(new SDL1_2AudioDevice());
   OBW_LOG(L"SDL1.2Application: Using SDL1.2AudioDevice for sound.");
   audioDevice->setAPI(audioApi);
@@ -169,9 +210,7 @@ void SDL1_2Application::initialise(CmdLineParams& params) {
 
   // Set before the device starts: the audio thread reads it from the first callback on.
   sounder = settings.getSounder();
-  sounder->numInputs = audioDevice->getNumInputs();
-  sounder->numOutputs = audioDevice->getNumOutputs();
-  sounder->samplerate = audioDevice->getSamplerate();
+  giveSounderTheDeviceFormat();
   OBW_LOG(L"SDL1.2Application: Sounder initialised.");
 
   if (audioDevice->start()) {
@@ -179,16 +218,20 @@ void SDL1_2Application::initialise(CmdLineParams& params) {
   } else {
     OBW_LOG(L"SDL1.2Application: Could not start audio device.");
   }
-  if (audioApi == L"SDL") {
-    // Opening may have changed them to what the hardware takes.
-    sounder->numInputs = audioDevice->getNumInputs();
-    sounder->numOutputs = audioDevice->getNumOutputs();
-    sounder->samplerate = audioDevice->getSamplerate();
-  }
+  // Opening may have changed them to what the hardware takes.
+  if (audioApi == L"SDL") giveSounderTheDeviceFormat();
   OBW_LOG(L"SDL1.2Application: Audio device num channels: " << sounder->numInputs << L"(in) "
                                                              << sounder->numOutputs << L"(out)");
   OBW_LOG(L"SDL1.2Application: Audio device samplerate: " << sounder->samplerate);
+}
 
+void SDL1_2Application::giveSounderTheDeviceFormat() {
+  sounder->numInputs = audioDevice->getNumInputs();
+  sounder->numOutputs = audioDevice->getNumOutputs();
+  sounder->samplerate = audioDevice->getSamplerate();
+}
+
+void SDL1_2Application::startFirstState() {
   SDL_ShowCursor(SDL_DISABLE);
 
   const int wanted = IMG_INIT_JPG | IMG_INIT_PNG;

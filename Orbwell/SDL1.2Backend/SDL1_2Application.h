@@ -112,6 +112,21 @@ public:
   const std::wstring& getAudioApi() const { return audioApi; }
 
 private:
+  // The steps of initialise, in order. The first two return false where start-up stops (after quit).
+  // Registers the parameters, runs the game's settings hook and handles the parameters; then the global data.
+  bool takeParameters(CmdLineParams& params);
+  // The window's size, SDL, the caption, the OpenGL attributes, the video mode and the mouse grab.
+  bool openWindow();
+  // The game's drawer on the window; the drawing-area size is cached from here on.
+  void startDrawer();
+  void openJoysticks();
+  // The SDL audio device with this application as its callback, the game's sounder, and the device
+  // started (or sound left off): from then on the audio thread runs.
+  void startAudio();
+  // Copies the device's channel counts and sample rate into the sounder.
+  void giveSounderTheDeviceFormat();
+  // The hidden cursor, SDL_image and the loading screen with the settings' colours.
+  void startFirstState();
   // Calls `call` on a fresh copy of the current state once per collected action (or once with "").
   template <class Call>
   void forEachAction(Call call);
