@@ -86,6 +86,25 @@ FreetypeFontAtlas::FreetypeFontAtlas(const FilePath& fontFile, float size, std::
                                      const std::wstring& fontName_)
     : fontName(fontName_), atlasName(fontFile.getName()) {
   OBW_LOG(L"FreetypeFontAtlas: Initialising atlas for " << fontFile.path);
+  if (!openFace(fontFile, size) || !measureCells(fontFile, size) || !allocateAtlas()) {
+    // Every failure leaves the empty atlas: no face, no glyphs, `metrics` untouched.
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+    atlasSize = 0;
+    rowHeight = 0;
+    return;
+  }
+  renderGlyphs(metrics);
+  // Offer the pixels to the drawer; from here on the atlas holds them only through imageData.
+  imageData = pixels;
+  imageDataSize = pixelBytes;
+  numImages = glyphCount;
+  images = glyphImages;
+  pixels = nullptr;
+  OBW_LOG(L"FreetypeFontAtlas: Atlas initialised.");
+}
+
+bool FreetypeFontAtlas::openFace(const FilePath& fontFile, float size) {
   FT_Library library = FreetypeSingleton::getLibrary().library;
   std::string utf8;
   UTF8File::wstringToChar(fontFile.path, utf8, false);
@@ -97,7 +116,7 @@ FreetypeFontAtlas::FreetypeFontAtlas(const FilePath& fontFile, float size, std::
     } else {
       OBW_LOG(L"FreetypeFontAtlas: Error loading font face: " << fontFile.path << L"; error code = " << error);
     }
-    return;
+    return false;
   }
   OBW_LOG(L"FreetypeFontAtlas: Loaded font face.");
 
@@ -108,18 +127,16 @@ FreetypeFontAtlas::FreetypeFontAtlas(const FilePath& fontFile, float size, std::
               : FT_Err_Invalid_Pixel_Size;
   if (error != 0) {
     OBW_LOG(L"FreetypeFontAtlas: Error setting char size: " << fontFile.path << L"; error code = " << error);
-    FT_Done_Face(face);
-    face = nullptr;
-    return;
+    return false;
   }
   OBW_LOG(L"FreetypeFontAtlas: Character size set to " << fixedSize);
+  return true;
+}
 
-  const std::wstring& characters = defaultCharacters();
-  const int count = static_cast<int>(characters.size());
-
-  // Measure: the widest cell and the row height over the whole set.
-  int largestCell = 0;
-  for (wchar_t c : characters) {
+bool FreetypeFontAtlas::measureCells(const FilePath& fontFile, float size) {
+  // The widest cell and the row height over the whole set.
+  largestCell = 0;
+  for (wchar_t c : defaultCharacters()) {
     if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) {
       OBW_LOG(L"FreetypeFontAtlas: Could not load char: " << c);
       continue;
@@ -136,40 +153,41 @@ FreetypeFontAtlas::FreetypeFontAtlas(const FilePath& fontFile, float size, std::
   if (side > kMaxAtlasSide) {
     OBW_LOG(L"FreetypeFontAtlas: Font " << fontFile.getNameWithExtension() << L":" << size
                                         << L" needs an atlas larger than " << kMaxAtlasSide << L"; not loaded.");
-    FT_Done_Face(face);
-    face = nullptr;
-    rowHeight = 0;
-    return;
+    return false;
   }
-  const int builtSize = static_cast<int>(side);
+  atlasSize = static_cast<int>(side);
   OBW_LOG(L"FreetypeFontAtlas: Font " << fontFile.getNameWithExtension() << L":" << size
-                                      << L" atlasSize = " << builtSize);
-  if (builtSize > kLargeAtlasSide) {
-    OBW_LOG(L"FreetypeFontAtlas: Warning: Font atlas dimensions greater than 1024: (" << builtSize << L")");
+                                      << L" atlasSize = " << atlasSize);
+  if (atlasSize > kLargeAtlasSide) {
+    OBW_LOG(L"FreetypeFontAtlas: Warning: Font atlas dimensions greater than 1024: (" << atlasSize << L")");
   }
+  return true;
+}
 
-  const std::size_t bytes = static_cast<std::size_t>(builtSize) * builtSize * 4;
+bool FreetypeFontAtlas::allocateAtlas() {
+  const int count = static_cast<int>(defaultCharacters().size());
+  const std::size_t bytes = static_cast<std::size_t>(atlasSize) * atlasSize * 4;
   unsigned char* buffer = new (std::nothrow) unsigned char[bytes]();
   AtlasImage* table = new (std::nothrow) AtlasImage[count];
   if (!buffer || !table) {
-    OBW_LOG(L"FreetypeFontAtlas: Out of memory for an atlas of " << builtSize << L"x" << builtSize);
+    OBW_LOG(L"FreetypeFontAtlas: Out of memory for an atlas of " << atlasSize << L"x" << atlasSize);
     delete[] buffer;
     delete[] table;
-    FT_Done_Face(face);
-    face = nullptr;
-    rowHeight = 0;
-    return;
+    return false;
   }
-  atlasSize = builtSize;
   pixels = buffer;
   pixelBytes = static_cast<int>(bytes);
   glyphImages = table;
   glyphCount = count;
+  return true;
+}
 
-  // Render every glyph into its cell, left to right, row by row.
+void FreetypeFontAtlas::renderGlyphs(std::map<wchar_t, GlyphMetrics>& metrics) {
+  // Every glyph into its cell, left to right, row by row.
+  const std::wstring& characters = defaultCharacters();
   int x = 0;
   int y = 0;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < glyphCount; ++i) {
     const wchar_t c = characters[i];
     AtlasImage& entry = glyphImages[i];
     entry.name = fontName + c;
@@ -199,14 +217,6 @@ FreetypeFontAtlas::FreetypeFontAtlas(const FilePath& fontFile, float size, std::
     nextX = static_cast<float>(x);
     nextY = static_cast<float>(y);
   }
-
-  // Offer the pixels to the drawer; from here on the atlas holds them only through imageData.
-  imageData = pixels;
-  imageDataSize = pixelBytes;
-  numImages = glyphCount;
-  images = glyphImages;
-  pixels = nullptr;
-  OBW_LOG(L"FreetypeFontAtlas: Atlas initialised.");
 }
 
 FreetypeFontAtlas::~FreetypeFontAtlas() {

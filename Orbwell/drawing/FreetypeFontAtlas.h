@@ -68,5 +68,13 @@ public:
   AtlasImage* glyphImages = nullptr;
 
 private:
+  // The construction steps; each logs its own failure, and the constructor undoes them in one place.
+  bool openFace(const FilePath& fontFile, float size);
+  // Measures the default set (largestCell, rowHeight) and chooses atlasSize; false when too large.
+  bool measureCells(const FilePath& fontFile, float size);
+  bool allocateAtlas();
+  void renderGlyphs(std::map<wchar_t, GlyphMetrics>& metrics);
+
   std::wstring atlasName;  // the font file's name without folder and extension
+  int largestCell = 0;     // the widest cell of the default set, in pixels
 };
