@@ -1,7 +1,14 @@
 // FontAtlas: the empty atlas fields and the search for a font file by face name.
 #include "Orbwell/drawing/FontAtlas.h"
 
+#include <algorithm>
+#include <cassert>
 #include <vector>
+
+void FontAtlas::Creator::setMaxAtlasSide(int side) {
+  assert(side > 0);
+  maxAtlasSide = std::min(side, kLargestAtlasSide);
+}
 
 FontAtlas::FontAtlas() {
   imageData = nullptr;

@@ -13,8 +13,6 @@
 
 namespace {
 
-// An atlas side beyond this is refused: side x side x 4 bytes must stay within an int.
-const int kMaxAtlasSide = 16384;
 // Atlases above this side are only warned about (older GPUs cannot hold them).
 const int kLargeAtlasSide = 1024;
 // The atlas side is at least ten cells, so the 96 default cells fit in at most ten rows.
@@ -46,7 +44,7 @@ FreetypeFontAtlas::Creator FreetypeFontAtlas::creator;
 boost::shared_ptr<FontAtlas> FreetypeFontAtlas::Creator::createInstance(const FilePath& fontFile, float size,
                                                                         std::map<wchar_t, GlyphMetrics>& metrics,
                                                                         const std::wstring& fontName) const {
-  return boost::shared_ptr<FontAtlas>(new FreetypeFontAtlas(fontFile, size, metrics, fontName));
+  return boost::shared_ptr<FontAtlas>(new FreetypeFontAtlas(fontFile, size, metrics, fontName, getMaxAtlasSide()));
 }
 
 FreetypeFontAtlas::FreetypeSingleton::FreetypeSingleton() {
@@ -83,10 +81,10 @@ const std::wstring& FreetypeFontAtlas::defaultCharacters() {
 }
 
 FreetypeFontAtlas::FreetypeFontAtlas(const FilePath& fontFile, float size, std::map<wchar_t, GlyphMetrics>& metrics,
-                                     const std::wstring& fontName_)
+                                     const std::wstring& fontName_, int maxAtlasSide)
     : fontName(fontName_), atlasName(fontFile.getName()) {
   OBW_LOG(L"FreetypeFontAtlas: Initialising atlas for " << fontFile.path);
-  if (!openFace(fontFile, size) || !measureCells(fontFile, size) || !allocateAtlas()) {
+  if (!openFace(fontFile, size) || !measureCells(fontFile, size, maxAtlasSide) || !allocateAtlas()) {
     // Every failure leaves the empty atlas: no face, no glyphs, `metrics` untouched.
     if (face) FT_Done_Face(face);
     face = nullptr;
@@ -133,28 +131,32 @@ bool FreetypeFontAtlas::openFace(const FilePath& fontFile, float size) {
   return true;
 }
 
-bool FreetypeFontAtlas::measureCells(const FilePath& fontFile, float size) {
-  // The widest cell and the row height over the whole set.
-  largestCell = 0;
+bool FreetypeFontAtlas::measureCells(const FilePath& fontFile, float size, int maxAtlasSide) {
+  // The widest cell and the row height over the whole set, in 64 bits: a damaged font's glyphs
+  // can be far larger than any atlas.
+  long long widest = 0;
+  long long tallest = 0;
   for (wchar_t c : defaultCharacters()) {
     if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) {
       OBW_LOG(L"FreetypeFontAtlas: Could not load char: " << c);
       continue;
     }
     const FT_Glyph_Metrics& m = face->glyph->metrics;
-    const int cell = static_cast<int>(std::max(m.width / kFixedOne, m.horiAdvance / kFixedOne)) + 1;
-    largestCell = std::max(largestCell, cell);
-    const int height = static_cast<int>(m.height / kFixedOne);
-    if (height > rowHeight) rowHeight = height + 1;
+    widest = std::max<long long>(widest, std::max(m.width / kFixedOne, m.horiAdvance / kFixedOne) + 1);
+    const long long height = m.height / kFixedOne;
+    if (height > tallest) tallest = height + 1;
   }
-  const long long needed = static_cast<long long>(kCellsPerSide) * std::max(largestCell, rowHeight);
+  const long long needed = kCellsPerSide * std::max(widest, tallest);
   long long side = 1;
-  while (side < needed && side <= kMaxAtlasSide) side *= 2;
-  if (side > kMaxAtlasSide) {
-    OBW_LOG(L"FreetypeFontAtlas: Font " << fontFile.getNameWithExtension() << L":" << size
-                                        << L" needs an atlas larger than " << kMaxAtlasSide << L"; not loaded.");
+  while (side < needed) side *= 2;
+  const int limit = std::min(maxAtlasSide, Creator::kLargestAtlasSide);
+  if (side > limit) {
+    OBW_LOG(L"FreetypeFontAtlas: Font " << fontFile.getNameWithExtension() << L":" << size << L" needs an atlas of "
+                                        << side << L" pixels a side, more than " << limit << L"; not loaded.");
     return false;
   }
+  largestCell = static_cast<int>(widest);
+  rowHeight = static_cast<int>(tallest);
   atlasSize = static_cast<int>(side);
   OBW_LOG(L"FreetypeFontAtlas: Font " << fontFile.getNameWithExtension() << L":" << size
                                       << L" atlasSize = " << atlasSize);

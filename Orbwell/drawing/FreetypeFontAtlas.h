@@ -35,8 +35,9 @@ public:
   // Renders the 96 default characters at `size` pixels into a square atlas and fills `metrics`.
   // The finished pixels are offered through imageData (atlas side x side x 4 bytes); whoever takes
   // them (the drawer's loadFont) owns them, frees them with delete[] and sets imageData to null.
+  // A font that needs a side above maxAtlasSide is refused: the atlas stays empty.
   FreetypeFontAtlas(const FilePath& fontFile, float size, std::map<wchar_t, GlyphMetrics>& metrics,
-                    const std::wstring& fontName);
+                    const std::wstring& fontName, int maxAtlasSide = Creator::kDefaultMaxAtlasSide);
   // Frees the glyph table and closes the face; never frees imageData.
   ~FreetypeFontAtlas() override;
   FreetypeFontAtlas(const FreetypeFontAtlas&) = delete;
@@ -70,8 +71,9 @@ public:
 private:
   // The construction steps; each logs its own failure, and the constructor undoes them in one place.
   bool openFace(const FilePath& fontFile, float size);
-  // Measures the default set (largestCell, rowHeight) and chooses atlasSize; false when too large.
-  bool measureCells(const FilePath& fontFile, float size);
+  // Measures the default set (largestCell, rowHeight) and chooses atlasSize; false when it would
+  // exceed maxAtlasSide.
+  bool measureCells(const FilePath& fontFile, float size, int maxAtlasSide);
   bool allocateAtlas();
   void renderGlyphs(std::map<wchar_t, GlyphMetrics>& metrics);
 

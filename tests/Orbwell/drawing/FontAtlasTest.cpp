@@ -296,6 +296,81 @@ TEST(FontAtlasTest, FontsThatCannotBeOpenedGiveEmptyAtlases) {
   EXPECT_TRUE(metrics.empty());
 }
 
+// A copy of the small test font whose head table claims `unitsPerEm` units per em (DejaVu has
+// 2048): every glyph comes out 2048 / unitsPerEm times its designed size, as from a damaged file.
+std::string writeFontWithUnitsPerEm(const helpertest::TempDir& dir, unsigned unitsPerEm) {
+  std::string font = helpertest::readBytes(std::string(ORBWELL_TEST_DATA_DIR) + "/fonts/DejaVuSans-subset.ttf");
+  auto u16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(font.at(at)) << 8 |
+                                                                static_cast<unsigned char>(font.at(at + 1))); };
+  auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+  const unsigned tables = u16(4);
+  for (unsigned i = 0; i < tables; ++i) {
+    const std::size_t record = 12 + 16 * i;  // tag, checksum, offset, length
+    if (font.compare(record, 4, "head") != 0) continue;
+    const std::size_t field = u32(record + 8) + 18;  // head.unitsPerEm
+    font.at(field) = static_cast<char>(unitsPerEm >> 8);
+    font.at(field + 1) = static_cast<char>(unitsPerEm & 0xFF);
+  }
+  const std::string path = dir.sub("DejaVuSans-damaged.ttf");
+  EXPECT_TRUE(helpertest::writeBytes(path, font));
+  return path;
+}
+
+// A font whose atlas would exceed the largest side the drawer can take is refused whole, in one
+// message naming the font and the size, before any atlas memory is taken.
+TEST(FontAtlasTest, AnAtlasLargerThanTheMaximumSideIsRefused) {
+  helpertest::TempDir dir;
+  const std::string intact = std::string(ORBWELL_TEST_DATA_DIR) + "/fonts/DejaVuSans-subset.ttf";
+  const std::string damaged = writeFontWithUnitsPerEm(dir, 16);
+  struct Case {
+    std::string file;
+    int maxSide;  // 0: the creator's default
+    int side;     // 0: refused
+    std::wstring message;
+  } cases[] = {
+      // 16384 pixels a side would be a zeroed GiB.
+      {damaged, 0, 0, L"FreetypeFontAtlas: Font DejaVuSans-damaged.ttf:12 needs an atlas of 16384 pixels a side, "
+                      L"more than 4096; not loaded."},
+      {intact, 128, 128, L"FreetypeFontAtlas: Font DejaVuSans-subset.ttf:12 atlasSize = 128"},
+      {intact, 64, 0, L"FreetypeFontAtlas: Font DejaVuSans-subset.ttf:12 needs an atlas of 128 pixels a side, "
+                      L"more than 64; not loaded."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " max " + std::to_string(c.maxSide));
+    FreetypeFontAtlas::Creator creator;
+    if (c.maxSide > 0) creator.setMaxAtlasSide(c.maxSide);
+    LogCapture log;
+    std::map<wchar_t, GlyphMetrics> metrics;
+    metrics[L'\u2603'] = GlyphMetrics();  // outside the default set: kept by every atlas
+    boost::shared_ptr<FontAtlas> atlas =
+        creator.createInstance(FilePath(std::wstring(c.file.begin(), c.file.end())), 12, metrics, L"Small");
+    EXPECT_EQ(log.count(c.message + L"\n"), 1);
+    EXPECT_EQ(atlas->getAtlasDimensions(), c.side);
+    if (c.side > 0) {
+      EXPECT_EQ(atlas->getNumImages(), 96);
+      EXPECT_EQ(metrics.size(), 97u);
+      delete[] atlas->imageData;
+      continue;
+    }
+    EXPECT_FALSE(log.contains(L"atlasSize ="));
+    EXPECT_EQ(atlas->getNumImages(), 0);
+    EXPECT_EQ(atlas->imageData, nullptr);
+    EXPECT_EQ(metrics.size(), 1u);
+    AtlasImage* entry = nullptr;
+    unsigned char* pixels = nullptr;
+    int w = 5, h = 5;
+    bool newAtlas = true;
+    atlas->getMissingGlyphData(L'A', metrics, &entry, &pixels, w, h, newAtlas);
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(w, 0);
+  }
+  // A drawer's larger maximum is capped where side x side x 4 bytes would overflow an int.
+  FreetypeFontAtlas::Creator creator;
+  EXPECT_EQ(creator.getMaxAtlasSide(), FontAtlas::Creator::kDefaultMaxAtlasSide);
+  creator.setMaxAtlasSide(1 << 20);
+  EXPECT_EQ(creator.getMaxAtlasSide(), 16384);
+}
+
 TEST(FontAtlasTest, FindFontFileSearchesTtfThenOtfThroughTheFolders) {
   helpertest::TempDir home;
   helpertest::ScopedEnv env("HOME", home.path);
