@@ -45,12 +45,14 @@ bool decodeFolder(const std::string& bytes, std::wstring& out) {
   return true;
 }
 
+// The home folder's stand-in: a relative path that usually does not exist, rather than the empty
+// path whose children would land in the root folder. Nothing is created under it.
+const wchar_t kMissingHome[] = L"~";
+
 std::wstring homeDirText() {
   std::string bytes;
   std::wstring home;
-  // A HOME that is unset, empty or not UTF-8 falls back to "~", a relative path that usually does
-  // not exist, rather than to the empty path whose children would land in the root folder.
-  if (!PlatformFolders::homeDirBytes(bytes) || !decodeFolder(bytes, home)) return L"~";
+  if (!PlatformFolders::homeDirBytes(bytes) || !decodeFolder(bytes, home)) return kMissingHome;
   return home;
 }
 
@@ -80,8 +82,13 @@ bool FilePath::isDirectory() const { return exists() && isFolder(utf8Path); }
 bool FilePath::isFile() const { return exists() && !isFolder(utf8Path); }
 
 bool FilePath::createAsDirectory() const {
-  if (utf8Path.empty()) return false;
+  if (utf8Path.empty() || isInMissingHome()) return false;
   return mkdir(utf8Path.c_str(), 0775) == 0;  // rwx for owner and group, r-x for others
+}
+
+bool FilePath::isInMissingHome() const {
+  const std::wstring::size_type length = sizeof kMissingHome / sizeof kMissingHome[0] - 1;
+  return path.compare(0, length, kMissingHome) == 0 && (path.size() == length || path[length] == L'/');
 }
 
 int FilePath::getNumChildren() const {

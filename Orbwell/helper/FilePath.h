@@ -18,8 +18,13 @@ public:
   // By the entry's kind: an unreadable folder is still a folder.
   bool isDirectory() const;
   bool isFile() const;
-  // Creates the folder (one level, mode 0775); false when it fails or already exists.
+  // Creates the folder (one level, mode 0775); false when it fails or already exists, and for a
+  // path in the missing home.
   bool createAsDirectory() const;
+  // True for "~", the home folder's stand-in when HOME is unset, empty or not UTF-8, and for the
+  // paths inside it. It names no real folder: nothing is ever created there (no folder, no file
+  // written through UTF8File), so that such a run leaves nothing in its working folder.
+  bool isInMissingHome() const;
   // Entries other than "." and ".."; 0 for anything that is not a listable folder.
   int getNumChildren() const;
   // path + "/" + name; nothing is tested.
@@ -34,7 +39,7 @@ public:
   // Copies the file's bytes to the destination directly (no shell); true when all was copied.
   bool copyTo(const std::wstring& destination) const;
 
-  // Platform folders. On Linux: HOME ("~" when unset or not UTF-8); $XDG_CONFIG_HOME (when absolute)
+  // Platform folders. On Linux: HOME ("~" when unset, empty or not UTF-8); $XDG_CONFIG_HOME (when absolute)
   // or $HOME/.config, created (one level) when missing so that a fresh account can store its
   // settings; the "data" folder beside the executable (or the install tree's share/vortane/data);
   // the executable's folder; and the user's and the system's font folders.

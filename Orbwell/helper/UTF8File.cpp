@@ -145,7 +145,8 @@ void UTF8File::initStream(bool forReading) {
   checkParentDir();
   // The path's UTF-8 form was made (and any conversion error logged) when the path was set.
   const std::string& utf8 = filePath.utf8Path;
-  if (!utf8.empty()) {
+  // A file in the missing home is never written: a "~" folder in the working folder is not the home.
+  if (!utf8.empty() && (forReading || !filePath.isInMissingHome())) {
     if (forReading) {
       fileStream.open(utf8.c_str(), std::ios::in | std::ios::binary);
       char mark[3] = {0, 0, 0};
@@ -156,7 +157,7 @@ void UTF8File::initStream(bool forReading) {
       fileStream.write(kByteOrderMark, 3);
     }
   }
-  if (utf8.empty() || !fileStream.is_open() || !fileStream) {
+  if (!fileStream.is_open() || !fileStream) {
     failed = true;
     if (fileStream.is_open()) fileStream.close();
     OBW_LOG(L"UTF8File: Could not open file: " << filePath.path);

@@ -71,6 +71,26 @@ private:
   bool hadOld_ = false;
 };
 
+// Makes the folder the current folder for the scope.
+class ScopedCurrentDir {
+public:
+  explicit ScopedCurrentDir(const std::string& folder) {
+    char old[4096];  // PATH_MAX
+    if (getcwd(old, sizeof old)) old_ = old;
+    changed_ = chdir(folder.c_str()) == 0;
+  }
+  ~ScopedCurrentDir() {
+    if (changed_ && !old_.empty() && chdir(old_.c_str()) != 0) std::abort();  // later tests would run elsewhere
+  }
+  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+  bool changed() const { return changed_; }
+
+private:
+  std::string old_;
+  bool changed_ = false;
+};
+
 // Collects every message logged in the scope (the first line of each three-line message).
 class LogCapture {
 public:

@@ -1,9 +1,11 @@
 // AppHarness: the engine run as a whole program with test states, a recording drawer and a recording
 // sounder; ORBWELL_HARNESS_SCENARIO picks what the start state does. Its states report through the
-// debug log ("Harness: ..."), which AppProcessTest reads after the process has ended.
+// debug log ("Harness: ..."), which AppProcessTest reads after the process has ended. With
+// ORBWELL_HARNESS_REPORT every message also goes to that file, for runs that can have no log.
 #include <SDL.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -157,6 +159,15 @@ GameStateCreator<HarnessNext> HarnessNext::creator;
 int main(int argc, char** argv) {
   const char* chosen = std::getenv("ORBWELL_HARNESS_SCENARIO");
   if (chosen) scenario.assign(chosen, chosen + std::string(chosen).size());
+  static std::ofstream report;
+  if (const char* reportPath = std::getenv("ORBWELL_HARNESS_REPORT")) {
+    report.open(reportPath, std::ios::binary | std::ios::app);
+    DebugLogFile::getInstance().setListener([](const std::wstring& text) {
+      std::string bytes;
+      UTF8File::wstringToChar(text, bytes, true);
+      report << bytes << std::flush;
+    });
+  }
 
   testhooks::initialise = [](AppSettings&, CmdLineParams&, Application* app, KeyManager& keys, std::wstring&) {
     app->registerGameState(L"HarnessStart", &HarnessStart::creator, true);

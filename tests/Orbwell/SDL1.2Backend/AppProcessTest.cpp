@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Orbwell/drawing/ScreenResolution.h"
+#include "Orbwell/helper/FilePath.h"
 #include "support/HelperTestSupport.h"
 #include "support/Waiting.h"
 
@@ -34,22 +36,44 @@ struct RunResult {
   std::vector<std::string> log;  // message lines of the debug log, in order
 };
 
+// The message lines of a debug log's text (the byte-order mark, source-location and blank lines dropped).
+std::vector<std::string> messageLines(std::string text) {
+  std::vector<std::string> lines;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line[0] != '\t') lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 class AppProcess {
 public:
+  // The child gets HOME (the folder) and XDG_CONFIG_HOME (its "config"), unless `environment` sets
+  // them ("NAME=value") or `unset` names them; it starts in workingFolder when one is given.
   AppProcess(const TempDir& dir, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& environment)
+             const std::vector<std::string>& environment, const std::vector<std::string>& unset = {},
+             const std::string& workingFolder = "")
       : dir_(dir) {
+    auto chosen = [&](const std::string& name) {
+      for (const std::string& extra : environment) {
+        if (extra.compare(0, name.size() + 1, name + "=") == 0) return true;
+      }
+      return std::find(unset.begin(), unset.end(), name) != unset.end();
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
       std::string name = entry.substr(0, entry.find('='));
-      if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "SDL_VIDEO_CENTERED") continue;
-      bool overridden = false;
-      for (const std::string& extra : environment) overridden |= extra.compare(0, name.size() + 1, name + "=") == 0;
-      if (!overridden) env.push_back(entry);
+      if (name == "HOME" || name == "XDG_CONFIG_HOME" || name == "SDL_VIDEO_CENTERED" || chosen(name)) continue;
+      env.push_back(entry);
     }
-    env.push_back("HOME=" + dir.path);
-    env.push_back("XDG_CONFIG_HOME=" + dir.sub("config"));
+    if (!chosen("HOME")) env.push_back("HOME=" + dir.path);
+    if (!chosen("XDG_CONFIG_HOME")) env.push_back("XDG_CONFIG_HOME=" + dir.sub("config"));
     if (!std::getenv("SDL_AUDIODRIVER")) env.push_back("SDL_AUDIODRIVER=dummy");
     for (const std::string& extra : environment) env.push_back(extra);
 
@@ -66,6 +90,7 @@ public:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, dir.sub("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     spawned_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -112,17 +137,7 @@ public:
     }
     closedir(folder);
     if (logName.empty()) return lines;
-    std::string text = helpertest::readBytes(dir_.sub(logName));
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line[0] != '\t') lines.push_back(line);
-      start = end + 1;
-    }
-    return lines;
+    return messageLines(helpertest::readBytes(dir_.sub(logName)));
   }
 
   // Waits until the log holds a line; false at the ceiling or when the process ended first.
@@ -346,5 +361,46 @@ INSTANTIATE_TEST_SUITE_P(Drivers, AppStartFailureTest,
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.driver);
                          });
+
+// Without a usable HOME and with no XDG_CONFIG_HOME, the log and the settings fall back to "~": the
+// program still runs and exits cleanly, and leaves nothing in the folder it was started from.
+struct NoHomeCase {
+  const char* name;
+  const char* home;  // null: HOME unset
+};
+
+void PrintTo(const NoHomeCase& c, std::ostream* out) { *out << c.name; }
+
+class AppNoHomeTest : public ::testing::TestWithParam<NoHomeCase> {};
+
+TEST_P(AppNoHomeTest, PlaysAndWritesNothingInTheWorkingFolder) {
+  TempDir dir;
+  const NoHomeCase& c = GetParam();
+  const std::string work = dir.sub("work");
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  std::vector<std::string> environment = {"ORBWELL_HARNESS_SCENARIO=events",
+                                          "ORBWELL_HARNESS_REPORT=" + dir.sub("report.txt")};
+  std::vector<std::string> unset = {"XDG_CONFIG_HOME"};
+  if (c.home) environment.push_back(std::string("HOME=") + c.home);
+  else unset.push_back("HOME");
+  AppProcess process(dir, {"-win", "-w", "640", "-h", "480", "--debug"}, environment, unset, work);
+  ASSERT_TRUE(process.spawned());
+  RunResult result = process.finish();
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> report = messageLines(helpertest::readBytes(dir.sub("report.txt")));
+  const std::string all = joined(report);
+  expectInOrder(report, {"SDL1.2Application: Initialisation complete.", "Harness: keyDown [Action] [Space] 0",
+                         "Harness: keyDown [Fire] [a] 2", "Harness: mouseDown 1 128,72",
+                         "SDL1.2Application: Event loop finished.", "SDL1.2Main: Quitting."});
+  EXPECT_TRUE(hasPrefix(report, "UTF8File: Could not open file: ~/TovekDebugFile-")) << all;
+  EXPECT_TRUE(hasPrefix(report, "UTF8File: Could not open file: ~/.config/VortaneTest/config.txt.")) << all;
+  EXPECT_TRUE(hasPrefix(report, "UTF8File: Could not open file: ~/.config/VortaneTest/keyconfig.txt")) << all;
+  EXPECT_TRUE(result.log.empty());
+  EXPECT_EQ(FilePath(std::wstring(work.begin(), work.end())).getNumChildren(), 0) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, AppNoHomeTest,
+                         ::testing::Values(NoHomeCase{"unset", nullptr}, NoHomeCase{"empty", ""}),
+                         [](const ::testing::TestParamInfo<NoHomeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "Orbwell/helper/FilePath.h"
+#include "Orbwell/helper/UTF8File.h"
 #include "support/HelperTestSupport.h"
 
 using helpertest::LogCapture;
@@ -196,6 +197,43 @@ TEST(PlatformFolders, UnsetOrUndecodableHomeFallsBackToTilde) {
   ScopedEnv badHome("HOME", "/tmp/\xFF");
   EXPECT_EQ(FilePath::getHomeDir().path, L"~");
   EXPECT_TRUE(log.contains(L"UTF8File::charToWstring() error"));
+}
+
+// With no usable HOME nothing is created in the "~" that stands in for it: no folder, no file, and
+// not even inside a "~" folder that happens to exist in the working folder.
+TEST(PlatformFolders, NothingIsCreatedInTheMissingHome) {
+  for (const char* home : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(home ? "HOME empty" : "HOME unset");
+    TempDir work;
+    helpertest::ScopedCurrentDir cwd(work.path);
+    ASSERT_TRUE(cwd.changed());
+    ScopedEnv noXdg("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv setHome("HOME", home);
+    const FilePath missing = FilePath::getHomeDir();
+    ASSERT_EQ(missing.path, L"~");
+    const FilePath appFolder = FilePath::getAppDataPath().getChild(L"VortaneTest");
+    EXPECT_FALSE(missing.createAsDirectory());
+    EXPECT_FALSE(FilePath::getAppDataPath().createAsDirectory());
+    {
+      LogCapture log;
+      UTF8File config(appFolder.getChild(L"config.txt"));
+      config.writeText(L"-w 640\n", true);
+      EXPECT_TRUE(config.hasFailed());
+      EXPECT_TRUE(log.contains(L"UTF8File: Could not open file: ~/.config/VortaneTest/config.txt"));
+    }
+    EXPECT_EQ(FilePath(work.wide()).getNumChildren(), 0);
+
+    ASSERT_EQ(mkdir("~", 0700), 0);  // left by some other program
+    UTF8File debugLog(missing.getChild(L"TovekDebugFile-1.txt"));
+    debugLog.writeText(L"x", true);
+    EXPECT_TRUE(debugLog.hasFailed());
+    EXPECT_FALSE(missing.getChild(L".config").createAsDirectory());
+    EXPECT_EQ(FilePath(work.wsub("~")).getNumChildren(), 0);
+  }
+  // Only "~" itself and the paths below it stand for the missing home.
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"~", true}, {L"~/.config", true}, {L"~user", false}, {L"/tmp/~", false}, {L"a/~/b", false}, {L"", false}};
+  for (const auto& c : cases) EXPECT_EQ(FilePath(c.first).isInMissingHome(), c.second) << c.first;
 }
 
 TEST(PlatformFolders, AppDataIsNotCreatedWhenItsParentIsMissing) {
