@@ -3,6 +3,7 @@
 #include "Orbwell/KeyManager.h"
 
 #include "Orbwell/AppSettings.h"
+#include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/FilePath.h"
 #include "Orbwell/helper/UTF8File.h"
 
@@ -57,7 +58,9 @@ void KeyManager::loadMappings() {
 
 void KeyManager::saveMappings() {
   if (mappings.empty()) return;  // no file at all rather than an empty one
-  UTF8File file(keyConfigPath());
-  for (const auto& entry : mappings) file.writeText(entry.second + L" " + entry.first + L"\n", false);
-  file.close();
+  std::wstring text;
+  for (const auto& entry : mappings) text += entry.second + L" " + entry.first + L"\n";
+  // Written whole: the file is written only when it was missing, so a half file would never be mended.
+  const FilePath path = keyConfigPath();
+  if (!UTF8File::writeWholeFile(path, text)) OBW_LOG(L"KeyManager: Could not write " << path.path);
 }

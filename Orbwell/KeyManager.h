@@ -9,7 +9,8 @@ class KeyManager {
 public:
   // Reads "keyconfig.txt" (absent: first run, written at exit).
   KeyManager();
-  // Writes "keyconfig.txt" in ascending key-name order when it did not exist at start.
+  // Writes "keyconfig.txt" in ascending key-name order when it did not exist at start, as a whole
+  // (a write cut short leaves no file, and the next run is a first run again).
   virtual ~KeyManager();
 
   // Adds keyName -> action. With onlyIfUnmapped, when the file was read at start, does nothing if

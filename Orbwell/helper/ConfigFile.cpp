@@ -1,9 +1,6 @@
 // ConfigFile: reads "config.txt" into a key-value map, and writes it once, atomically, on a first run.
 #include "Orbwell/helper/ConfigFile.h"
 
-#include <cstdio>
-#include <unistd.h>
-
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/helper/CmdLineParams.h"
 #include "Orbwell/helper/DebugLogFile.h"
@@ -33,21 +30,8 @@ ConfigFile::~ConfigFile() {
     if (!entry.second.empty()) text += entry.first + L" " + entry.second + L"\n";
   }
   if (text.empty()) return;
-  // Written beside the target and renamed into place, so that a write cut short (a full disk)
-  // leaves no file and the next run is a first run again.
-  FilePath temporary(target.path + L"." + std::to_wstring(static_cast<long>(getpid())) + L".tmp");
-  bool written;
-  {
-    UTF8File out(temporary);
-    out.writeText(text, false);
-    written = out.close();
-  }
-  if (written && !temporary.utf8Path.empty() && !target.utf8Path.empty() &&
-      std::rename(temporary.utf8Path.c_str(), target.utf8Path.c_str()) == 0) {
-    return;
-  }
-  if (!temporary.utf8Path.empty()) std::remove(temporary.utf8Path.c_str());
-  OBW_LOG(L"ConfigFile: Could not write " << target.path);
+  // A write cut short leaves no file: the next run is a first run again.
+  if (!UTF8File::writeWholeFile(target, text)) OBW_LOG(L"ConfigFile: Could not write " << target.path);
 }
 
 void ConfigFile::setParameterValue(const std::wstring& key, const std::wstring& value) { values[key] = value; }

@@ -12,8 +12,8 @@ class ConfigFile {
 public:
   // Locates and reads "config.txt" (keys: the registrations' short flags).
   explicit ConfigFile(const CmdLineParams& params);
-  // On a first run (no file at this moment) writes the non-empty values in key order, through a
-  // temporary file renamed into place so that a failed write leaves no file.
+  // On a first run (no file at this moment) writes the non-empty values in key order, as a whole
+  // (UTF8File::writeWholeFile) so that a failed write leaves no file.
   ~ConfigFile();
 
   void setParameterValue(const std::wstring& key, const std::wstring& value);

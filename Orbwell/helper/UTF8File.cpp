@@ -1,7 +1,9 @@
 // UTF8File: lazily opened UTF-8 text files with a byte-order mark, and the strict UTF-8 codec.
 #include "Orbwell/helper/UTF8File.h"
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "Orbwell/helper/DebugLogFile.h"
 
@@ -199,6 +201,22 @@ void UTF8File::writeText(const std::wstring& text, bool flush) {
   wstringToChar(text, bytes, false);
   fileStream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (flush) fileStream.flush();
+}
+
+bool UTF8File::writeWholeFile(const FilePath& path, const std::wstring& text) {
+  if (path.utf8Path.empty()) return false;
+  // The process id keeps two programs writing the same file at once from sharing a temporary file.
+  FilePath temporary(path.path + L"." + std::to_wstring(static_cast<long>(getpid())) + L".tmp");
+  bool written;
+  {
+    UTF8File out(temporary);
+    out.writeText(text, false);
+    written = out.close();
+  }
+  if (temporary.utf8Path.empty()) return false;
+  if (written && std::rename(temporary.utf8Path.c_str(), path.utf8Path.c_str()) == 0) return true;
+  std::remove(temporary.utf8Path.c_str());
+  return false;
 }
 
 bool UTF8File::close() {

@@ -27,6 +27,12 @@ public:
   // Appends the text in UTF-8 (the first write creates/truncates the file and writes EF BB BF).
   void writeText(const std::wstring& text, bool flush);
 
+  // Writes `text` as the whole file (the byte-order mark first) into a temporary file beside it and
+  // renames that over the path, so that a write cut short (a full disk, a kill) leaves no half file,
+  // only what was there before. True when the new file is in place; on failure the temporary file
+  // is removed and the caller reports it (UTF8File logs only its own open failures).
+  static bool writeWholeFile(const FilePath& path, const std::wstring& text);
+
   bool hasFailed() const { return failed; }
   bool isOpen() const;
   // Closes the stream; true when it was open and every write so far reached the file.

@@ -393,8 +393,8 @@ TEST_P(AppNoHomeTest, PlaysAndWritesNothingInTheWorkingFolder) {
                          "Harness: keyDown [Fire] [a] 2", "Harness: mouseDown 1 128,72",
                          "SDL1.2Application: Event loop finished.", "SDL1.2Main: Quitting."});
   EXPECT_TRUE(hasPrefix(report, "UTF8File: Could not open file: ~/TovekDebugFile-")) << all;
-  EXPECT_TRUE(hasPrefix(report, "UTF8File: Could not open file: ~/.config/VortaneTest/config.txt.")) << all;
-  EXPECT_TRUE(hasPrefix(report, "UTF8File: Could not open file: ~/.config/VortaneTest/keyconfig.txt")) << all;
+  EXPECT_NE(indexOf(report, "ConfigFile: Could not write ~/.config/VortaneTest/config.txt"), -1) << all;
+  EXPECT_NE(indexOf(report, "KeyManager: Could not write ~/.config/VortaneTest/keyconfig.txt"), -1) << all;
   EXPECT_TRUE(result.log.empty());
   EXPECT_EQ(FilePath(std::wstring(work.begin(), work.end())).getNumChildren(), 0) << all;
 }

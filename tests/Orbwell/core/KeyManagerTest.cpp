@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Orbwell/KeyManager.h"
+#include "Orbwell/helper/FilePath.h"
 #include "support/HelperTestSupport.h"
 
 namespace {
@@ -13,6 +14,20 @@ using helpertest::ScopedEnv;
 using helpertest::TempDir;
 
 const std::string kBom = "\xEF\xBB\xBF";
+// What a first run with the game's defaults writes: the mappings in ascending key-name order.
+const std::string kFirstRunFile = kBom +
+                                  "P1Down CursorDown\n"
+                                  "P1Left CursorLeft\n"
+                                  "P1Right CursorRight\n"
+                                  "P1Up CursorUp\n"
+                                  "Escape Escape\n"
+                                  "Action Space\n"
+                                  "P1Left a\n"
+                                  "DrawBars b\n"
+                                  "P1Right d\n"
+                                  "P1Down s\n"
+                                  "P1Up w\n"
+                                  "Action z\n";
 
 // The game's twelve default mappings, in the order it adds them.
 void addGameDefaults(KeyManager& keys) {
@@ -60,19 +75,7 @@ TEST_F(KeyManagerTest, FirstRunWritesTheDefaultsInKeyNameOrder) {
     EXPECT_EQ(actionsOf(keys, L"CursorUp"), std::vector<std::wstring>({L"P1Up"}));
     EXPECT_FALSE(helpertest::pathExists(file()));  // written at exit only
   }
-  EXPECT_EQ(helpertest::readBytes(file()), kBom +
-                                               "P1Down CursorDown\n"
-                                               "P1Left CursorLeft\n"
-                                               "P1Right CursorRight\n"
-                                               "P1Up CursorUp\n"
-                                               "Escape Escape\n"
-                                               "Action Space\n"
-                                               "P1Left a\n"
-                                               "DrawBars b\n"
-                                               "P1Right d\n"
-                                               "P1Down s\n"
-                                               "P1Up w\n"
-                                               "Action z\n");
+  EXPECT_EQ(helpertest::readBytes(file()), kFirstRunFile);
   // The next run reads what the first one wrote, and adds nothing of the defaults twice.
   KeyManager again;
   EXPECT_FALSE(again.hadNoConfigFile());
@@ -158,6 +161,25 @@ TEST_F(KeyManagerTest, NoMappingsNoFile) {
     EXPECT_TRUE(keys.hadNoConfigFile());
   }
   EXPECT_FALSE(helpertest::pathExists(file()));
+}
+
+TEST_F(KeyManagerTest, AWriteCutShortLeavesNoFileAndTheNextRunWritesItWhole) {
+  helpertest::LogCapture log;
+  {
+    helpertest::ScopedFileSizeLimit limit(40);  // every write past 40 of the file's 150 bytes fails
+    ASSERT_TRUE(limit.active());
+    KeyManager keys;  // destroyed, and so written, while the limit holds
+    addGameDefaults(keys);
+  }
+  EXPECT_TRUE(log.contains(L"KeyManager: Could not write " + dir.wsub("VortaneTest/keyconfig.txt")));
+  EXPECT_FALSE(helpertest::pathExists(file()));
+  EXPECT_EQ(FilePath(dir.wsub("VortaneTest")).getNumChildren(), 0);  // no temporary file left either
+  {
+    KeyManager again;
+    EXPECT_TRUE(again.hadNoConfigFile());
+    addGameDefaults(again);
+  }
+  EXPECT_EQ(helpertest::readBytes(file()), kFirstRunFile);
 }
 
 TEST_F(KeyManagerTest, UnwritableFolderLeavesTheNextRunAFirstRun) {

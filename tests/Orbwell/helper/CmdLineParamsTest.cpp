@@ -1,9 +1,6 @@
 // Tests of CmdLineParams and ConfigFile: matching, replay from "config.txt", the usage text, the file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <iostream>
 #include <utility>
 
@@ -222,17 +219,12 @@ TEST_F(CmdLineParamsTest, AFreshAccountGetsItsSettingsFolders) {
 }
 
 TEST_F(CmdLineParamsTest, AWriteCutShortLeavesNoFile) {
-  // The file-size limit makes every write past 20 bytes fail, like a full disk.
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 20;
-  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   LogCapture log;
-  run({});
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  {
+    helpertest::ScopedFileSizeLimit limit(20);  // every write past 20 bytes fails
+    ASSERT_TRUE(limit.active());
+    run({});
+  }
   EXPECT_TRUE(log.contains(L"ConfigFile: Could not write "));
   EXPECT_TRUE(FilePath(std::wstring(appDir.begin(), appDir.end())).isDirectory());
   EXPECT_EQ(FilePath(std::wstring(appDir.begin(), appDir.end())).getNumChildren(), 0);  // no temporary left

@@ -314,6 +314,25 @@ TEST(UTF8File, SetFilePathWarnsWhenAPathIsSetAlready) {
   EXPECT_EQ(file.getFilePath().path, L"/tmp/second");
 }
 
+TEST(UTF8File, WriteWholeFileReplacesTheFileOrLeavesItAsItWas) {
+  TempDir dir;
+  const FilePath path(dir.wsub("keys.txt"));
+  ASSERT_TRUE(writeBytes(dir.sub("keys.txt"), "old"));
+  {
+    helpertest::ScopedFileSizeLimit limit(8);  // the new file needs 3 + 9 bytes
+    ASSERT_TRUE(limit.active());
+    EXPECT_FALSE(UTF8File::writeWholeFile(path, L"new text\n"));
+  }
+  EXPECT_EQ(readBytes(dir.sub("keys.txt")), "old");
+  EXPECT_EQ(FilePath(dir.wide()).getNumChildren(), 1);  // the temporary file is gone
+  EXPECT_TRUE(UTF8File::writeWholeFile(path, L"new text\n"));
+  EXPECT_EQ(readBytes(dir.sub("keys.txt")), "\xEF\xBB\xBFnew text\n");
+  EXPECT_EQ(FilePath(dir.wide()).getNumChildren(), 1);
+  // A folder that cannot be made: nothing written anywhere.
+  EXPECT_FALSE(UTF8File::writeWholeFile(FilePath(dir.wsub("a/b/keys.txt")), L"x"));
+  EXPECT_FALSE(helpertest::pathExists(dir.sub("a")));
+}
+
 TEST(UTF8File, CloseReportsWhetherTheWritesReachedTheFile) {
   TempDir dir;
   UTF8File good(FilePath(dir.wsub("good.txt")));
