@@ -70,6 +70,11 @@ def main():
     # 2048 x 16 opaque white RGB: larger than 1024, compresses to a few hundred bytes.
     write("wide2048x16.png", png(2048, 16, RGB, 8, [b"\xff" * (2048 * 3)] * 16))
 
+    # 1 x 16384 and 1 x 16385 grey-valued RGB: the tallest image the loader takes, and one row more
+    # (SDL 1.2 itself makes no surface 16384 or more wide).
+    for height in (16384, 16385):
+        write("tall1x%d.png" % height, png(1, height, RGB, 8, [b"\x80\x80\x80"] * height))
+
     # 16 x 8 JPEG: left half red, right half blue (blocks of 8 keep the colours clean).
     with tempfile.TemporaryDirectory() as tmp:
         ppm = os.path.join(tmp, "in.ppm")

@@ -17,6 +17,76 @@ namespace {
 
 // Images beyond this size in either direction are returned but warned about: older GPUs cannot hold them.
 const int kLargeImageSide = 1024;
+// Images beyond this size in either direction are refused before decoding: no drawer takes a larger
+// texture, and a few bytes of header can otherwise demand gigabytes (side x side x 4 still fits an int).
+const int kLargestImageSide = 16384;
+
+// Reads exactly n bytes from the stream's current position.
+bool readExactly(SDL_RWops* stream, Uint8* out, int n) { return SDL_RWread(stream, out, 1, n) == n; }
+
+int bigEndian16(const Uint8* p) { return (p[0] << 8) | p[1]; }
+
+// The size in a PNG's header: the IHDR chunk must come first, right after the 8-byte signature.
+bool pngSize(SDL_RWops* stream, long& width, long& height) {
+  Uint8 header[24];
+  if (!readExactly(stream, header, 24) || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
+  width = (long(bigEndian16(header + 16)) << 16) | bigEndian16(header + 18);
+  height = (long(bigEndian16(header + 20)) << 16) | bigEndian16(header + 22);
+  return true;
+}
+
+// The size in a JPEG's first start-of-frame marker, found by walking the marker segments as the
+// decoder does (bytes between segments are skipped).
+bool jpegSize(SDL_RWops* stream, long& width, long& height) {
+  Uint8 bytes[5];
+  if (!readExactly(stream, bytes, 2) || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+  for (;;) {
+    Uint8 marker = 0;
+    do {  // to the next 0xFF, then past any fill bytes
+      if (!readExactly(stream, &marker, 1)) return false;
+    } while (marker != 0xFF);
+    while (marker == 0xFF) {
+      if (!readExactly(stream, &marker, 1)) return false;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;         // end of image or scan: no frame
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
+    if (!readExactly(stream, bytes, 2)) return false;
+    const int length = bigEndian16(bytes);
+    if (length < 2) return false;
+    // SOF0 to SOF15, but for DHT (C4), JPG (C8) and DAC (CC).
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (length < 7 || !readExactly(stream, bytes, 5)) return false;
+      height = bigEndian16(bytes + 1);
+      width = bigEndian16(bytes + 3);
+      return true;
+    }
+    if (SDL_RWseek(stream, length - 2, RW_SEEK_CUR) < 0) return false;
+  }
+}
+
+// Decodes a PNG or JPEG stream, the formats the drawers' images come in, and closes the stream.
+// Null for any other data (SDL_image would try a dozen formats, each trusting its own header) and
+// for an image whose header claims a side above kLargestImageSide, before any pixel is allocated.
+SDL_Surface* decodeStream(SDL_RWops* stream) {
+  SDL_Surface* surface = nullptr;
+  const int start = SDL_RWtell(stream);
+  const bool png = IMG_isPNG(stream) != 0;  // each test rewinds the stream
+  const bool jpeg = !png && IMG_isJPG(stream) != 0;
+  long width = 0;
+  long height = 0;
+  if ((png || jpeg) && (png ? pngSize(stream, width, height) : jpegSize(stream, width, height))) {
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    if (width > kLargestImageSide || height > kLargestImageSide) {
+      OBW_LOG(L"SDL1.2ImageLoader: Could not load image. Image size " << width << L"x" << height
+                                                                      << L" is larger than " << kLargestImageSide
+                                                                      << L" a side.");
+    } else {
+      surface = png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+    }
+  }
+  SDL_RWclose(stream);
+  return surface;
+}
 
 // The raw pixel value of one source pixel, in the surface's own convention for its byte count.
 Uint32 readPixel(const Uint8* p, int bytesPerPixel) {
@@ -36,13 +106,11 @@ Uint8 channel(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss) {
   return static_cast<Uint8>(((pixel & mask) >> shift) << loss);
 }
 
-// width x height x 4 in size_t; false when it does not fit or a side is not positive.
+// width x height x 4; false when a side is not positive or above kLargestImageSide (the header
+// check before decoding should have caught that already).
 bool rgbaBytes(int width, int height, std::size_t& bytes) {
-  if (width <= 0 || height <= 0) return false;
-  const std::size_t w = static_cast<std::size_t>(width);
-  const std::size_t h = static_cast<std::size_t>(height);
-  if (w > SIZE_MAX / 4 / h) return false;
-  bytes = w * h * 4;
+  if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) return false;
+  bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   return true;
 }
 
@@ -110,7 +178,7 @@ ImageLoader::ImageData ImageLoader::loadImage(const char* data, unsigned int siz
   // SDL_RWFromConstMem takes an int size; larger inputs cannot be streamed.
   if (data && size > 0 && size <= 0x7fffffffu) {
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (stream) surface = IMG_Load_RW(stream, 1);  // 1: the decoder closes the stream
+    if (stream) surface = decodeStream(stream);
   }
   if (!surface) {
     OBW_LOG(L"SDL1.2ImageLoader: Could not load image from memory.");
@@ -130,7 +198,8 @@ ImageLoader::ImageData ImageLoader::loadImage(const FilePath& path) {
   OBW_LOG(L"SDL1.2ImageLoader: Loading image from file: " << path.path);
   std::string utf8;
   UTF8File::wstringToChar(path.path, utf8, false);
-  SDL_Surface* surface = utf8.empty() ? nullptr : IMG_Load(utf8.c_str());
+  SDL_RWops* stream = utf8.empty() ? nullptr : SDL_RWFromFile(utf8.c_str(), "rb");
+  SDL_Surface* surface = stream ? decodeStream(stream) : nullptr;
   if (!surface) {
     OBW_LOG(L"SDL1.2ImageLoader: Could not load image from file: " << path.path);
   } else {

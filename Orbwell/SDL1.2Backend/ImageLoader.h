@@ -17,8 +17,9 @@ public:
   ImageLoader() {}
   ~ImageLoader() {}
 
-  // Decodes `size` bytes at `data`; the bytes stay the caller's and are not changed. Main thread.
+  // Decodes `size` bytes at `data`; the bytes stay the caller's and are not changed. Only PNG and
+  // JPEG are decoded, and an image above 16384 pixels a side is refused from its header. Main thread.
   ImageData loadImage(const char* data, unsigned int size);
-  // Decodes the file at the path. Main thread.
+  // Decodes the file at the path, as above. Main thread.
   ImageData loadImage(const FilePath& path);
 };

@@ -127,6 +127,58 @@ TEST(ImageLoaderTest, LargeImageIsWarnedAboutAndReturnedWhole) {
   EXPECT_TRUE(log.contains(L"dimensions greater than 1024 (2048x16)"));
 }
 
+// Two bytes, most significant first, at `at`.
+void putBigEndian16(std::vector<char>& bytes, std::size_t at, int value) {
+  bytes.at(at) = static_cast<char>(value >> 8);
+  bytes.at(at + 1) = static_cast<char>(value & 0xFF);
+}
+
+// A header that claims more than 16384 pixels a side is refused before anything is decoded: a
+// 237-byte JPEG claiming 12040 x 58112 pixels took gigabytes and seconds to decode into nothing
+// usable. Only PNG and JPEG are decoded at all.
+TEST(ImageLoaderTest, OversizedImagesAndOtherFormatsAreRefusedBeforeDecoding) {
+  std::vector<char> bomb = readBytes(fixture("redblue.jpg"));
+  const std::string marker = "\xFF\xC0";  // its start of frame: length, precision, height, width
+  const std::size_t frame = std::string(bomb.begin(), bomb.end()).find(marker);
+  ASSERT_NE(frame, std::string::npos);
+  putBigEndian16(bomb, frame + 5, 58112);
+  putBigEndian16(bomb, frame + 7, 12040);
+  // 1 x 1 24-bit BMP, which SDL_image could decode.
+  std::vector<char> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0,
+                           24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           static_cast<char>(255), 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<char> bytes;
+    int width;  // 0: refused
+    std::wstring message;
+  } cases[] = {
+      {"16384 tall", readBytes(fixture("tall1x16384.png")), 1, L"SDL1.2ImageLoader: Image loaded from memory."},
+      {"16385 tall", readBytes(fixture("tall1x16385.png")), 0,
+       L"SDL1.2ImageLoader: Could not load image. Image size 1x16385 is larger than 16384 a side."},
+      {"JPEG bomb", bomb, 0,
+       L"SDL1.2ImageLoader: Could not load image. Image size 12040x58112 is larger than 16384 a side."},
+      {"BMP", bmp, 0, L"SDL1.2ImageLoader: Could not load image from memory."},
+  };
+  for (const Case& c : cases) {
+    ImageLoader loader;
+    LogCapture log;
+    Decoded d(loader.loadImage(c.bytes.data(), static_cast<unsigned int>(c.bytes.size())));
+    EXPECT_EQ(d.data.width, c.width) << c.what;
+    EXPECT_EQ(d.data.pixels != nullptr, c.width > 0) << c.what;
+    EXPECT_EQ(log.count(c.message), 1) << c.what;
+    if (c.width == 0) {
+      EXPECT_FALSE(log.contains(L"Image loaded")) << c.what;
+    }
+  }
+  // From a file the same.
+  ImageLoader loader;
+  LogCapture log;
+  Decoded fromFile(loader.loadImage(widePath(fixture("tall1x16385.png"))));
+  EXPECT_EQ(fromFile.data.pixels, nullptr);
+  EXPECT_TRUE(log.contains(L"Image size 1x16385 is larger than 16384 a side."));
+}
+
 TEST(ImageLoaderTest, FailuresGiveTheEmptyResultWithoutWarning) {
   ImageLoader loader;
   LogCapture log;
