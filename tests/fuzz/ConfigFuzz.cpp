@@ -2,15 +2,11 @@
 // the application's eight registrations are handled with and without arguments.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "FuzzSupport.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/helper/CmdLineParams.h"
 
@@ -18,16 +14,7 @@ std::wstring AppSettings::applicationName = L"VortaneFuzz";
 
 namespace {
 
-std::string folderPath;
-std::string appDirPath;
 std::string configPath;
-
-// Leaves nothing behind in /tmp when the fuzzer ends normally.
-void removeFolder() {
-  std::remove(configPath.c_str());
-  rmdir(appDirPath.c_str());
-  rmdir(folderPath.c_str());
-}
 
 class Checker : public CmdLineCallback {
 public:
@@ -62,37 +49,18 @@ void handle(const std::vector<std::wstring>& arguments) {
   if (checker.calls > 7) std::abort();  // at most one call per registration, help excluded
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/orbwell-configfuzz-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("HOME", folder, 1);
-  folderPath = folder;
-  appDirPath = folderPath + "/VortaneFuzz";
-  if (mkdir(appDirPath.c_str(), 0700) != 0) std::abort();
-  configPath = appDirPath + "/config.txt";
-  std::atexit(removeFolder);
+  configPath = fuzzsupport::settingsFile("configfuzz", "config.txt");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(configPath.c_str(), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  fuzzsupport::writeFile(configPath, data, size);
   handle({});
   handle({L"-m"});
   // An existing file is never rewritten.
-  if (readAll(configPath) != bytes) std::abort();
+  if (fuzzsupport::readFile(configPath) != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
   return 0;
 }

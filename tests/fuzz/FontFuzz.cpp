@@ -4,14 +4,12 @@
 // white coverage; a missing glyph is either refused or a buffer of the size it reports.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
+#include "FuzzSupport.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
 
@@ -19,13 +17,7 @@ std::wstring AppSettings::applicationName = L"VortaneFuzz";
 
 namespace {
 
-std::string folderPath;
 std::string filePath;
-
-void removeFolder() {
-  std::remove(filePath.c_str());
-  rmdir(folderPath.c_str());
-}
 
 // Smaller than a drawer's 4096 so that each run stays quick; the refusal is the same code either way.
 const int kMaxSide = 2048;
@@ -89,19 +81,12 @@ void checkAtlas(const FilePath& file, float size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/orbwell-fontfuzz-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  folderPath = folder;
-  filePath = folderPath + "/input.ttf";
-  std::atexit(removeFolder);
+  filePath = fuzzsupport::madePath(fuzzsupport::makeFolder("fontfuzz") + "/input.ttf");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(filePath.c_str(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzzsupport::writeFile(filePath, data, size);
   const FilePath file(std::wstring(filePath.begin(), filePath.end()));
   checkAtlas(file, 80);  // the game's title size
   checkAtlas(file, 12);

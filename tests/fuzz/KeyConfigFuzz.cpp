@@ -4,15 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/SDL1.2Backend/SDL1_2KeyManager.h"
 #include "Orbwell/helper/UTF8File.h"
@@ -21,23 +17,7 @@ std::wstring AppSettings::applicationName = L"VortaneFuzz";
 
 namespace {
 
-std::string folderPath;
-std::string appDirPath;
 std::string keyConfigPath;
-
-// Leaves nothing behind in /tmp when the fuzzer ends normally.
-void removeFolder() {
-  std::remove(keyConfigPath.c_str());
-  rmdir(appDirPath.c_str());
-  rmdir(folderPath.c_str());
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The game's defaults, in the order it adds them.
 const wchar_t* const kDefaults[][2] = {
@@ -86,7 +66,7 @@ void check(const std::string& bytes) {
     std::sort(read.begin(), read.end());
     if (read != expected) std::abort();
   }
-  // The defaults fill exactly the actions the file left without a key.
+  // The defaults give every action a key, at most one default per action.
   for (const auto& entry : kDefaults) keys.addMapping(entry[0], entry[1], true);
   if (keys.getMappings().size() > lineEnds + kActions) std::abort();
   for (const auto& entry : kDefaults) {
@@ -103,26 +83,15 @@ void check(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/orbwell-keyconfigfuzz-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("HOME", folder, 1);
-  folderPath = folder;
-  appDirPath = folderPath + "/VortaneFuzz";
-  if (mkdir(appDirPath.c_str(), 0700) != 0) std::abort();
-  keyConfigPath = appDirPath + "/keyconfig.txt";
-  std::atexit(removeFolder);
+  keyConfigPath = fuzzsupport::settingsFile("keyconfigfuzz", "keyconfig.txt");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(keyConfigPath.c_str(), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  fuzzsupport::writeFile(keyConfigPath, data, size);
   check(bytes);
   // An existing file is never rewritten.
-  if (readAll(keyConfigPath) != bytes) std::abort();
+  if (fuzzsupport::readFile(keyConfigPath) != bytes) std::abort();
   return 0;
 }

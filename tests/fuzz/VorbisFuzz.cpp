@@ -3,14 +3,12 @@
 // later buffer frame. Every read stays inside its buffer frames and keeps the position contract.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/sound/VorbisfileLoader.h"
 
@@ -18,13 +16,7 @@ std::wstring AppSettings::applicationName = L"VortaneFuzz";
 
 namespace {
 
-std::string folderPath;
 std::string filePath;
-
-void removeFolder() {
-  std::remove(filePath.c_str());
-  rmdir(folderPath.c_str());
-}
 
 const int kSamples = 1024;  // floats per chunk: 512 stereo frames
 const int kMaxChunks = 64;  // bounds the decoding work of one input
@@ -63,19 +55,12 @@ int readChunk(SoundFileLoader& loader, long long& position, int startFrame) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/orbwell-vorbisfuzz-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  folderPath = folder;
-  filePath = folderPath + "/input.ogg";
-  std::atexit(removeFolder);
+  filePath = fuzzsupport::madePath(fuzzsupport::makeFolder("vorbisfuzz") + "/input.ogg");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream out(filePath.c_str(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzzsupport::writeFile(filePath, data, size);
   VorbisfileLoader loader(FilePath(std::wstring(filePath.begin(), filePath.end())));
   const long long length = loader.getFileLength();
   if (length < 0 || loader.getNumChannels() <= 0) std::abort();
