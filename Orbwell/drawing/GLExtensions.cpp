@@ -42,6 +42,10 @@ bool GLExtensions::hasExtension(const char* extensions, const char* name) {
   return false;
 }
 
+bool GLExtensions::offersVertexArrayObjects(int majorVersion, const char* extensions) {
+  return majorVersion >= 3 || hasExtension(extensions, "GL_ARB_vertex_array_object");
+}
+
 void GLExtensions::load() {
   *this = GLExtensions();
   parseVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)), majorVersion, minorVersion);
@@ -88,6 +92,25 @@ void GLExtensions::load() {
               lookUp(glGetProgramiv, "glGetProgramiv") && lookUp(glGetProgramInfoLog, "glGetProgramInfoLog") &&
               lookUp(glUseProgram, "glUseProgram") && lookUp(glDeleteProgram, "glDeleteProgram") &&
               lookUp(glGetUniformLocation, "glGetUniformLocation") && lookUp(glUniform1i, "glUniform1i") &&
-              lookUp(glUniform1f, "glUniform1f") && lookUp(glIsShader, "glIsShader");
+              lookUp(glUniform1f, "glUniform1f") && lookUp(glIsShader, "glIsShader") &&
+              lookUp(glDeleteShader, "glDeleteShader") && lookUp(glBindAttribLocation, "glBindAttribLocation") &&
+              lookUp(glGetAttribLocation, "glGetAttribLocation") &&
+              lookUp(glEnableVertexAttribArray, "glEnableVertexAttribArray") &&
+              lookUp(glVertexAttribPointer, "glVertexAttribPointer") && lookUp(glUniform4f, "glUniform4f") &&
+              lookUp(glUniformMatrix4fv, "glUniformMatrix4fv");
+  }
+
+  if (majorVersion > 1 || (majorVersion == 1 && minorVersion >= 5)) {
+    bufferObjects = lookUp(glGenBuffers, "glGenBuffers") && lookUp(glDeleteBuffers, "glDeleteBuffers") &&
+                    lookUp(glBindBuffer, "glBindBuffer") && lookUp(glBufferData, "glBufferData") &&
+                    lookUp(glBufferSubData, "glBufferSubData") && lookUp(glIsBuffer, "glIsBuffer");
+  }
+
+  // Decided from the version and the extension string alone; the ARB functions carry the core names.
+  if (offersVertexArrayObjects(majorVersion, extensions)) {
+    vertexArrayObjects = lookUp(glGenVertexArrays, "glGenVertexArrays") &&
+                         lookUp(glDeleteVertexArrays, "glDeleteVertexArrays") &&
+                         lookUp(glBindVertexArray, "glBindVertexArray") &&
+                         lookUp(glIsVertexArray, "glIsVertexArray");
   }
 }

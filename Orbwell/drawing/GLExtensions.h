@@ -40,6 +40,25 @@ struct GLExtensions {
   PFNGLUNIFORM1IPROC glUniform1i = nullptr;
   PFNGLUNIFORM1FPROC glUniform1f = nullptr;
   PFNGLISSHADERPROC glIsShader = nullptr;
+  PFNGLDELETESHADERPROC glDeleteShader = nullptr;
+  PFNGLBINDATTRIBLOCATIONPROC glBindAttribLocation = nullptr;
+  PFNGLGETATTRIBLOCATIONPROC glGetAttribLocation = nullptr;
+  PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray = nullptr;
+  PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer = nullptr;
+  PFNGLUNIFORM4FPROC glUniform4f = nullptr;
+  PFNGLUNIFORMMATRIX4FVPROC glUniformMatrix4fv = nullptr;
+  // GL 1.5 buffer objects.
+  PFNGLGENBUFFERSPROC glGenBuffers = nullptr;
+  PFNGLDELETEBUFFERSPROC glDeleteBuffers = nullptr;
+  PFNGLBINDBUFFERPROC glBindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC glBufferData = nullptr;
+  PFNGLBUFFERSUBDATAPROC glBufferSubData = nullptr;
+  PFNGLISBUFFERPROC glIsBuffer = nullptr;
+  // Vertex array objects: core 3.0 or ARB_vertex_array_object (the same functions and names).
+  PFNGLGENVERTEXARRAYSPROC glGenVertexArrays = nullptr;
+  PFNGLDELETEVERTEXARRAYSPROC glDeleteVertexArrays = nullptr;
+  PFNGLBINDVERTEXARRAYPROC glBindVertexArray = nullptr;
+  PFNGLISVERTEXARRAYPROC glIsVertexArray = nullptr;
 
   // Support, decided from the version and extension strings (a looked-up pointer proves nothing:
   // Mesa hands out pointers even for names it does not know). A group counts as supported only
@@ -47,6 +66,8 @@ struct GLExtensions {
   bool multitexture = false;
   bool framebufferObject = false;
   bool shaders = false;
+  bool bufferObjects = false;
+  bool vertexArrayObjects = false;
   int majorVersion = 0;
   int minorVersion = 0;
 
@@ -59,4 +80,7 @@ struct GLExtensions {
   static bool parseVersion(const char* version, int& major, int& minor);
   // Whether the space-separated extension list holds the name as a whole word.
   static bool hasExtension(const char* extensions, const char* name);
+  // Whether a context of that version with that extension list offers glGenVertexArrays,
+  // glBindVertexArray and glDeleteVertexArrays: GL 3.0 or "GL_ARB_vertex_array_object".
+  static bool offersVertexArrayObjects(int majorVersion, const char* extensions);
 };

@@ -43,4 +43,23 @@ TEST(GLExtensionsTest, ExtensionsMatchWholeNamesOnly) {
   EXPECT_FALSE(GLExtensions::hasExtension(list, ""));
 }
 
+// Decided from the strings alone: Mesa hands out a function pointer for any name, so a pointer
+// proves nothing.
+TEST(GLExtensionsTest, VertexArrayObjectsComeFromTheVersionOrTheExtension) {
+  const char* mesa21 = "GL_ARB_multitexture GL_ARB_vertex_array_object GL_EXT_framebuffer_object";
+  const char* appleOnly = "GL_ARB_multitexture GL_APPLE_vertex_array_object";
+  const char* prefixOnly = "GL_ARB_vertex_array_object_es GL_ARB_vertex_buffer_object";
+  struct Case {
+    int major;
+    const char* extensions;
+    bool offered;
+  } cases[] = {{3, "", true},           {4, nullptr, true},      {2, mesa21, true},
+               {1, mesa21, true},        {2, appleOnly, false},   {2, prefixOnly, false},
+               {2, "", false},           {2, nullptr, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GLExtensions::offersVertexArrayObjects(c.major, c.extensions), c.offered)
+        << c.major << " / " << (c.extensions ? c.extensions : "null");
+  }
+}
+
 }  // namespace
