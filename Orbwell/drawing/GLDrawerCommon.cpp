@@ -1,8 +1,10 @@
-// GLDrawerCommon: the reserved names, capability messages and shared set-up steps of the GL drawers.
+// GLDrawerCommon: reserved names, capability messages, and the set-up and drawing steps both GL drawers share.
 #include "Orbwell/drawing/GLDrawerCommon.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+#include <cstddef>
 
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/SDL1.2Backend/ImageLoader.h"
@@ -137,4 +139,33 @@ void GLDrawerCommon::loadLineImage(Drawer& drawer, const unsigned char* png, int
   const ImageLoader::ImageData line =
       loader.loadImage(reinterpret_cast<const char*>(png), static_cast<unsigned int>(pngSize));
   drawer.loadSingleImage(line.pixels, line.width, line.height, lineImage);
+}
+
+void GLDrawerCommon::setBlendMode(const wchar_t* logPrefix, const GLExtensions& gl,
+                                  const std::map<int, Drawer::CustomBlendMode*>& customBlendModes, int mode) {
+  if (mode == 0 || mode == 1) {
+    glBlendFunc(GL_SRC_ALPHA, mode == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    if (gl.glBlendEquation) gl.glBlendEquation(GL_FUNC_ADD);
+    return;
+  }
+  std::map<int, Drawer::CustomBlendMode*>::const_iterator found = customBlendModes.find(mode);
+  if (found != customBlendModes.end() && found->second) {
+    found->second->apply();
+  } else {
+    OBW_LOG(logPrefix << L"Could not find custom blend mode: " << mode);
+  }
+}
+
+void GLDrawerCommon::readWindowPixels(const TwoFloats& windowSize, std::vector<unsigned char>& pixels) {
+  const int width = static_cast<int>(windowSize.x);
+  const int height = static_cast<int>(windowSize.y);
+  const std::size_t n =
+      (width > 0 && height > 0) ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3 : 0;
+  if (pixels.capacity() < n) pixels.reserve(n);
+  glFinish();
+  pixels.assign(n, 0);
+  if (n == 0) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  OBW_GL_CHECK();
 }

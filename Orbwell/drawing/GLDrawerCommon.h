@@ -2,7 +2,9 @@
 // capability messages, and the steps of initialise that do not depend on how a drawer draws.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/DrawingArea.h"
@@ -62,4 +64,15 @@ struct GLDrawerCommon {
   // Unless the drawer already has an image "-default-line-", decodes the PNG (pngSize bytes) and
   // hands its pixels to the drawer's loadSingleImage under that name.
   static void loadLineImage(Drawer& drawer, const unsigned char* png, int pngSize);
+
+  // Shared drawing operations.
+
+  // setBlendMode: 0 (source alpha, one minus source alpha), 1 (source alpha, one), both with the
+  // equation add; any other mode the registered object's apply, else logs logPrefix "Could not find
+  // custom blend mode: " and the mode and leaves the blend state.
+  static void setBlendMode(const wchar_t* logPrefix, const GLExtensions& gl,
+                           const std::map<int, Drawer::CustomBlendMode*>& customBlendModes, int mode);
+  // getScreenPixels: waits for drawing to finish and reads the whole window as RGB bytes, bottom row
+  // first, rows unpadded: exactly width x height x 3 bytes of the truncated window size.
+  static void readWindowPixels(const TwoFloats& windowSize, std::vector<unsigned char>& pixels);
 };

@@ -602,20 +602,7 @@ void GLImmediateDrawer::endFrameBufferDrawing() {
 }
 
 void GLImmediateDrawer::setBlendMode(int mode) {
-  if (mode == 0) {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (gl->glBlendEquation) gl->glBlendEquation(GL_FUNC_ADD);
-  } else if (mode == 1) {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (gl->glBlendEquation) gl->glBlendEquation(GL_FUNC_ADD);
-  } else {
-    std::map<int, CustomBlendMode*>::const_iterator found = customBlendModes.find(mode);
-    if (found != customBlendModes.end() && found->second) {
-      found->second->apply();
-    } else {
-      OBW_LOG(L"GLImmediateDrawer: Could not find custom blend mode: " << mode);
-    }
-  }
+  GLDrawerCommon::setBlendMode(kLogPrefix, *gl, customBlendModes, mode);
 }
 
 void GLImmediateDrawer::registerCustomBlendMode(int id, CustomBlendMode* mode) {
@@ -623,15 +610,5 @@ void GLImmediateDrawer::registerCustomBlendMode(int id, CustomBlendMode* mode) {
 }
 
 void GLImmediateDrawer::getScreenPixels(std::vector<unsigned char>& pixels) {
-  const int width = static_cast<int>(windowSize.x);
-  const int height = static_cast<int>(windowSize.y);
-  const std::size_t n =
-      (width > 0 && height > 0) ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3 : 0;
-  if (pixels.capacity() < n) pixels.reserve(n);
-  glFinish();
-  pixels.assign(n, 0);
-  if (n == 0) return;
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  OBW_GL_CHECK();
+  GLDrawerCommon::readWindowPixels(windowSize, pixels);
 }

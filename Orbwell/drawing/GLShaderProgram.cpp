@@ -9,52 +9,71 @@
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/UTF8File.h"
 
+namespace {
+
+GLuint compile(const GLExtensions& gl, GLenum type, const std::wstring& source, bool& compiled) {
+  std::string text;
+  UTF8File::wstringToChar(source, text, false);
+  const GLuint shader = gl.glCreateShader(type);
+  const GLchar* ptr = text.c_str();
+  gl.glShaderSource(shader, 1, &ptr, nullptr);
+  gl.glCompileShader(shader);
+  GLint status = 0;
+  gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+  compiled = status != 0;
+  return shader;
+}
+
+}  // namespace
+
+GLShaderProgram::Built GLShaderProgram::buildQuietly(const GLExtensions& gl, const std::wstring& vertexSource,
+                                                     const std::wstring& fragmentSource,
+                                                     const std::function<void(unsigned int program)>& bindAttributes) {
+  Built built;
+  built.vertexShader = compile(gl, GL_VERTEX_SHADER, vertexSource, built.vertexCompiled);
+  built.fragmentShader = compile(gl, GL_FRAGMENT_SHADER, fragmentSource, built.fragmentCompiled);
+  built.program = gl.glCreateProgram();
+  if (built.program == 0) return built;
+  gl.glAttachShader(built.program, built.vertexShader);
+  gl.glAttachShader(built.program, built.fragmentShader);
+  if (bindAttributes) bindAttributes(built.program);
+  gl.glLinkProgram(built.program);
+  GLint status = 0;
+  gl.glGetProgramiv(built.program, GL_LINK_STATUS, &status);
+  built.linked = status != 0;
+  OBW_GL_CHECK();
+  return built;
+}
+
 GLShaderProgram::Built GLShaderProgram::build(const wchar_t* logPrefix, const GLExtensions& gl,
                                               const std::wstring& vertexSource, const std::wstring& fragmentSource,
                                               const std::wstring& name,
                                               const std::function<void(unsigned int program)>& bindAttributes) {
-  Built built;
-  std::string vertexText;
-  std::string fragmentText;
-  UTF8File::wstringToChar(vertexSource, vertexText, false);
-  UTF8File::wstringToChar(fragmentSource, fragmentText, false);
-  const GLuint vertexShader = gl.glCreateShader(GL_VERTEX_SHADER);
-  const GLuint fragmentShader = gl.glCreateShader(GL_FRAGMENT_SHADER);
-  const GLchar* vertexPtr = vertexText.c_str();
-  const GLchar* fragmentPtr = fragmentText.c_str();
-  gl.glShaderSource(vertexShader, 1, &vertexPtr, nullptr);
-  gl.glShaderSource(fragmentShader, 1, &fragmentPtr, nullptr);
-  gl.glCompileShader(vertexShader);
-  gl.glCompileShader(fragmentShader);
-  GLint status = 0;
-  gl.glGetShaderiv(vertexShader, GL_COMPILE_STATUS, &status);
-  if (!status) OBW_LOG(logPrefix << L"loadShader(); Could not compile Vertex shader " << name);
-  status = 0;
-  gl.glGetShaderiv(fragmentShader, GL_COMPILE_STATUS, &status);
-  if (!status) OBW_LOG(logPrefix << L"loadShader(); Could not compile Fragment shader " << name);
-
-  built.program = gl.glCreateProgram();
+  const Built built = buildQuietly(gl, vertexSource, fragmentSource, bindAttributes);
+  if (!built.vertexCompiled) OBW_LOG(logPrefix << L"loadShader(); Could not compile Vertex shader " << name);
+  if (!built.fragmentCompiled) OBW_LOG(logPrefix << L"loadShader(); Could not compile Fragment shader " << name);
   if (built.program == 0) {
     OBW_LOG(logPrefix << L"Could not create shader program for shader " << name);
     return built;
   }
-  gl.glAttachShader(built.program, vertexShader);
-  gl.glAttachShader(built.program, fragmentShader);
-  if (bindAttributes) bindAttributes(built.program);
-  gl.glLinkProgram(built.program);
-  status = 0;
-  gl.glGetProgramiv(built.program, GL_LINK_STATUS, &status);
-  built.linked = status != 0;
   if (!built.linked) OBW_LOG(logPrefix << L"loadShader(); Could not link shader " << name);
 
   OBW_LOG(L"Vertex shader infolog for " << name);
-  printInfoLog(gl, vertexShader);
+  printInfoLog(gl, built.vertexShader);
   OBW_LOG(L"Fragment shader infolog for " << name);
-  printInfoLog(gl, fragmentShader);
+  printInfoLog(gl, built.fragmentShader);
   OBW_LOG(L"Shader program infolog for " << name);
   printInfoLog(gl, built.program);
   OBW_GL_CHECK();
   return built;
+}
+
+void GLShaderProgram::destroy(const GLExtensions& gl, const Built& built) {
+  // A shader still attached would live on until its program went; the program goes first.
+  if (built.program != 0) gl.glDeleteProgram(built.program);
+  if (built.vertexShader != 0) gl.glDeleteShader(built.vertexShader);
+  if (built.fragmentShader != 0) gl.glDeleteShader(built.fragmentShader);
+  OBW_GL_CHECK();
 }
 
 void GLShaderProgram::printInfoLog(const GLExtensions& gl, unsigned int object) {

@@ -10,7 +10,13 @@ struct GLExtensions;
 struct GLShaderProgram {
   struct Built {
     unsigned int program = 0;  // 0 when no program object could be made
+    unsigned int vertexShader = 0;
+    unsigned int fragmentShader = 0;
+    bool vertexCompiled = false;
+    bool fragmentCompiled = false;
     bool linked = false;
+    // Both shaders compiled and the program linked.
+    bool usable() const { return program != 0 && vertexCompiled && fragmentCompiled && linked; }
   };
 
   // Converts both sources to UTF-8, compiles them, and links them into a new program, calling
@@ -20,6 +26,12 @@ struct GLShaderProgram {
   static Built build(const wchar_t* logPrefix, const GLExtensions& gl, const std::wstring& vertexSource,
                      const std::wstring& fragmentSource, const std::wstring& name,
                      const std::function<void(unsigned int program)>& bindAttributes = nullptr);
+  // As build, logging nothing.
+  static Built buildQuietly(const GLExtensions& gl, const std::wstring& vertexSource,
+                            const std::wstring& fragmentSource,
+                            const std::function<void(unsigned int program)>& bindAttributes = nullptr);
+  // Deletes the program and both shaders of a build.
+  static void destroy(const GLExtensions& gl, const Built& built);
   // Logs "infologLength = " with the length of the object's info log (a shader's or a program's),
   // then the log itself when there is one; nothing without GL 2.0 shaders.
   static void printInfoLog(const GLExtensions& gl, unsigned int object);
