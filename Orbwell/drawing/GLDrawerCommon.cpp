@@ -10,6 +10,7 @@
 #include "Orbwell/SDL1.2Backend/ImageLoader.h"
 #include "Orbwell/drawing/GLCheck.h"
 #include "Orbwell/drawing/GLExtensions.h"
+#include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/UTF8File.h"
 
@@ -168,4 +169,84 @@ void GLDrawerCommon::readWindowPixels(const TwoFloats& windowSize, std::vector<u
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   OBW_GL_CHECK();
+}
+
+unsigned int GLDrawerCommon::uploadSingleImage(const wchar_t* logPrefix, const wchar_t* nullText, unsigned char* pixels,
+                                               int width, int height, const std::wstring& name, bool nameTaken,
+                                               bool linearFiltering, unsigned int& boundTexture,
+                                               Drawer::Image& image) {
+  OBW_LOG(logPrefix << L"Loading single image: " << name);
+  if (!pixels) {
+    OBW_LOG(logPrefix << nullText << name << L" No data passed in!");
+    return 0;
+  }
+  // The first registration of a name wins; a second one would only make an unused texture.
+  if (nameTaken) {
+    OBW_LOG(logPrefix << L"Image " << name << L" is loaded already; keeping the first.");
+    delete[] pixels;
+    return 0;
+  }
+  boundTexture = 0;
+  const GLTexture::Upload upload = GLTexture::uploadPadded(pixels, width, height, linearFiltering, logPrefix);
+  image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
+  image.texturePosition = TwoFloats(0, 0);
+  image.textureSize = upload.textureSize;
+  return upload.texture;
+}
+
+unsigned int GLDrawerCommon::uploadAtlas(const wchar_t* logPrefix, const wchar_t* nullText, unsigned char* pixels,
+                                         int width, int height, const TextureAtlas& atlas, bool linearFiltering,
+                                         unsigned int& boundTexture, std::vector<Drawer::Image>& entries) {
+  entries.clear();
+  // An atlas without entries has nothing to register (and no name to log).
+  if (atlas.getNumImages() < 1 || !atlas.images) {
+    delete[] pixels;
+    return 0;
+  }
+  const std::wstring& atlasName = atlas.images[0].atlasName;
+  OBW_LOG(logPrefix << L"Loading texture atlas: " << atlasName);
+  OBW_LOG(logPrefix << L"Atlas num images: " << atlas.getNumImages());
+  OBW_LOG(logPrefix << L"Atlas dimensions: " << width << L"x" << height);
+  if (!pixels) {
+    OBW_LOG(logPrefix << nullText << atlasName << L" No data passed in!");
+    return 0;
+  }
+  boundTexture = 0;
+  const GLTexture::Upload upload = GLTexture::uploadPadded(pixels, width, height, linearFiltering, logPrefix);
+  if (upload.texture == 0) return 0;
+  for (int i = 0; i < atlas.getNumImages(); ++i) {
+    entries.push_back(atlasEntryImage(atlas.images[i], width, height, upload.textureSize));
+  }
+  return upload.texture;
+}
+
+void GLDrawerCommon::logAtlasLoaded(const wchar_t* logPrefix, const TextureAtlas& atlas) {
+  OBW_LOG(logPrefix << L"TextureAtlas image " << atlas.images[0].atlasName << L" loaded.");
+}
+
+GLDrawerCommon::FontTextures::FontTextures(Drawer& drawer, unsigned int& boundTexture, bool linearFiltering)
+    : drawer(drawer), boundTexture(boundTexture), linearFiltering(linearFiltering) {}
+
+unsigned int GLDrawerCommon::FontTextures::loadAtlas(unsigned char* pixels, int side, const FontAtlas& atlas) {
+  drawer.loadTextureAtlas(pixels, side, side, atlas);
+  return textureOf(atlas.images[0].name);
+}
+
+unsigned int GLDrawerCommon::FontTextures::makeGlyphAtlas(const unsigned char* pixels, int width, int height) {
+  boundTexture = 0;
+  return GLTexture::create(pixels, width, height, linearFiltering);
+}
+
+void GLDrawerCommon::FontTextures::insertGlyph(unsigned int texture, int x, int y, const unsigned char* pixels,
+                                               int width, int height, int side) {
+  boundTexture = 0;
+  GLTexture::insert(texture, x, y, pixels, width, height, side, linearFiltering);
+}
+
+void GLDrawerCommon::drawGlyphs(Drawer& drawer, const TextLayout& layout, const TwoFloats& position, float size,
+                                const ThreeFloats& colour, float alpha) {
+  const TwoFloats glyphScale(size, size);
+  for (const TextLayout::GlyphPos& glyph : layout.getGlyphs()) {
+    drawer.drawImage(glyph.imageName, position + glyph.position, glyphScale, colour, alpha);
+  }
 }

@@ -1,5 +1,6 @@
-// GLDrawerCommon: what both OpenGL drawers share beside their drawing: the reserved image names, the
-// capability messages, and the steps of initialise that do not depend on how a drawer draws.
+// GLDrawerCommon: what both OpenGL drawers share: the reserved image names, the capability messages,
+// the steps of initialise, loading and releasing that do not depend on how a drawer draws, and the
+// drawing operations that are the same in both.
 #pragma once
 
 #include <map>
@@ -8,6 +9,10 @@
 
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/DrawingArea.h"
+#include "Orbwell/drawing/FontRegistry.h"
+#include "Orbwell/drawing/GLTexture.h"
+#include "Orbwell/drawing/ImageRegistry.h"
+#include "Orbwell/helper/DebugLogFile.h"
 
 struct GLExtensions;
 
@@ -65,7 +70,86 @@ struct GLDrawerCommon {
   // hands its pixels to the drawer's loadSingleImage under that name.
   static void loadLineImage(Drawer& drawer, const unsigned char* png, int pngSize);
 
+  // The shared steps of loading and releasing. Messages start with logPrefix; boundTexture is the
+  // drawer's record of the texture it bound last, cleared whenever a step leaves texture 0 bound.
+
+  // loadSingleImage up to the texture: logs "Loading single image: " and the name; refuses a null
+  // buffer (logging nullText, the name and " No data passed in!") and a name already taken (logged,
+  // the buffer freed); otherwise uploads the buffer padded to powers of two and fills `image` (the
+  // image's size, texture position (0, 0), its extent in the texture). Texture 0 when nothing was made.
+  static unsigned int uploadSingleImage(const wchar_t* logPrefix, const wchar_t* nullText, unsigned char* pixels,
+                                        int width, int height, const std::wstring& name, bool nameTaken,
+                                        bool linearFiltering, unsigned int& boundTexture, Drawer::Image& image);
+  // loadTextureAtlas up to the texture: refuses an atlas without entries (the buffer freed, no
+  // message); logs the atlas's name (its first entry's), entry count and dimensions; refuses a null
+  // buffer (nullText, the atlas name, " No data passed in!"); otherwise uploads the buffer padded and
+  // gives each entry's image in `entries`, in table order. Texture 0 when nothing was made.
+  static unsigned int uploadAtlas(const wchar_t* logPrefix, const wchar_t* nullText, unsigned char* pixels,
+                                  int width, int height, const TextureAtlas& atlas, bool linearFiltering,
+                                  unsigned int& boundTexture, std::vector<Drawer::Image>& entries);
+  // The message an atlas load ends with: "TextureAtlas image ", the atlas name, " loaded.".
+  static void logAtlasLoaded(const wchar_t* logPrefix, const TextureAtlas& atlas);
+
+  // releaseImage: logs "Releasing image " and the name; a name not registered logs "Could not find
+  // image ... to release."; otherwise forgets the image and every other image on its texture (each
+  // handed to forget(const Record&) first), hands the texture to deleteTexture(unsigned int) and
+  // logs "Image ... released.".
+  template <typename Record, typename Forget, typename DeleteTexture>
+  static void releaseImage(const wchar_t* logPrefix, ImageRegistry<Record>& images, const std::wstring& name,
+                           Forget forget, DeleteTexture deleteTexture) {
+    OBW_LOG(logPrefix << L"Releasing image " << name);
+    const Record* found = images.find(name);
+    if (!found) {
+      OBW_LOG(logPrefix << L"Could not find image " << name << L" to release.");
+      return;
+    }
+    const unsigned int texture = found->texture;
+    images.release(name, forget);
+    if (texture != 0) deleteTexture(texture);
+    OBW_LOG(logPrefix << L"Image " << name << L" released.");
+  }
+
+  // releaseShader's start: logs "Releasing shader " and the name; a name not registered, and the
+  // empty name (the path without a program, never released), log "Could not find shader ... to
+  // release." and give shaders.end().
+  template <typename Shaders>
+  static typename Shaders::iterator findShaderToRelease(const wchar_t* logPrefix, Shaders& shaders,
+                                                         const std::wstring& name) {
+    OBW_LOG(logPrefix << L"Releasing shader " << name);
+    typename Shaders::iterator found = shaders.find(name);
+    if (found == shaders.end() || name.empty()) {
+      OBW_LOG(logPrefix << L"Could not find shader " << name << L" to release.");
+      return shaders.end();
+    }
+    return found;
+  }
+
+  // The texture side of a drawer's fonts that both drawers share: the first atlas through the
+  // drawer's own loadTextureAtlas, further atlases and glyphs into textures with its filtering.
+  // Registering a glyph and what a released font takes along are each drawer's own.
+  class FontTextures : public FontRegistry::Textures {
+  public:
+    FontTextures(Drawer& drawer, unsigned int& boundTexture, bool linearFiltering);
+    unsigned int loadAtlas(unsigned char* pixels, int side, const FontAtlas& atlas) override;
+    unsigned int makeGlyphAtlas(const unsigned char* pixels, int width, int height) override;
+    void insertGlyph(unsigned int texture, int x, int y, const unsigned char* pixels, int width, int height,
+                     int side) override;
+
+  protected:
+    // The texture under a registered image, 0 when none.
+    virtual unsigned int textureOf(const std::wstring& image) const = 0;
+
+    Drawer& drawer;
+    unsigned int& boundTexture;
+    bool linearFiltering;
+  };
+
   // Shared drawing operations.
+
+  // drawText's glyphs: each glyph of the layout drawn with the drawer's drawImage at position + the
+  // glyph's position, scaled by size.
+  static void drawGlyphs(Drawer& drawer, const TextLayout& layout, const TwoFloats& position, float size,
+                         const ThreeFloats& colour, float alpha);
 
   // setBlendMode: 0 (source alpha, one minus source alpha), 1 (source alpha, one), both with the
   // equation add; any other mode the registered object's apply, else logs logPrefix "Could not find

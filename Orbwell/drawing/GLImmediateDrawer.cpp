@@ -16,7 +16,6 @@
 #include "Orbwell/drawing/GLDrawerCommon.h"
 #include "Orbwell/drawing/GLExtensions.h"
 #include "Orbwell/drawing/GLShaderProgram.h"
-#include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/UTF8File.h"
 
@@ -97,68 +96,29 @@ void GLImmediateDrawer::setProjectionAndState() {
 
 void GLImmediateDrawer::setFontRenderer(FontAtlas::Creator& /*creator*/) {}
 
-GLTexture::Upload GLImmediateDrawer::uploadTexture(unsigned char* pixels, int width, int height) {
-  boundTexture = 0;
-  return GLTexture::uploadPadded(pixels, width, height, linearFiltering, kLogPrefix);
-}
-
 void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int height, const std::wstring& name) {
-  OBW_LOG(L"GLImmediateDrawer: Loading single image: " << name);
-  if (!pixels) {
-    OBW_LOG(L"GLImmediateDrawer: loadSingleImage() could not load image << " << name << L" No data passed in!");
-    return;
-  }
-  // The first registration of a name wins; a second one would only make an unused texture.
-  if (images.find(name)) {
-    OBW_LOG(L"GLImmediateDrawer: Image " << name << L" is loaded already; keeping the first.");
-    delete[] pixels;
-    return;
-  }
-  const GLTexture::Upload upload = uploadTexture(pixels, width, height);
-  if (upload.texture == 0) return;
   ImmediateImage image;
-  image.texture = upload.texture;
-  image.textureSize = upload.textureSize;
-  image.size = TwoFloats(static_cast<float>(width), static_cast<float>(height));
-  image.texturePosition = TwoFloats(0, 0);
+  image.texture = GLDrawerCommon::uploadSingleImage(kLogPrefix, L"loadSingleImage() could not load image << ", pixels,
+                                                    width, height, name, images.find(name) != nullptr,
+                                                    linearFiltering, boundTexture, image);
+  if (image.texture == 0) return;
   images.insert(name, image);
   OBW_LOG(L"GLImmediateDrawer: Single image " << name << L" loaded.");
 }
 
 void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int height, const TextureAtlas& atlas) {
-  if (atlas.getNumImages() < 1 || !atlas.images) {
-    delete[] pixels;
-    return;
-  }
-  const std::wstring& atlasName = atlas.images[0].atlasName;
-  OBW_LOG(L"GLImmediateDrawer: Loading texture atlas: " << atlasName);
-  OBW_LOG(L"GLImmediateDrawer: Atlas num images: " << atlas.getNumImages());
-  OBW_LOG(L"GLImmediateDrawer: Atlas dimensions: " << width << L"x" << height);
-  if (!pixels) {
-    OBW_LOG(L"GLImmediateDrawer: loadTextureAtlas() could not load image << " << atlasName << L" No data passed in!");
-    return;
-  }
-  const GLTexture::Upload upload = uploadTexture(pixels, width, height);
-  if (upload.texture == 0) return;
-  for (int i = 0; i < atlas.getNumImages(); ++i) {
-    const AtlasImage& entry = atlas.images[i];
-    images.insert(entry.name,
-                  onTexture(GLDrawerCommon::atlasEntryImage(entry, width, height, upload.textureSize), upload.texture));
-  }
-  OBW_LOG(L"GLImmediateDrawer: TextureAtlas image " << atlasName << L" loaded.");
+  std::vector<Drawer::Image> entries;
+  const GLuint texture =
+      GLDrawerCommon::uploadAtlas(kLogPrefix, L"loadTextureAtlas() could not load image << ", pixels, width, height,
+                                  atlas, linearFiltering, boundTexture, entries);
+  if (texture == 0) return;
+  for (std::size_t i = 0; i < entries.size(); ++i) images.insert(atlas.images[i].name, onTexture(entries[i], texture));
+  GLDrawerCommon::logAtlasLoaded(kLogPrefix, atlas);
 }
 
 void GLImmediateDrawer::releaseImage(const std::wstring& name) {
-  OBW_LOG(L"GLImmediateDrawer: Releasing image " << name);
-  const ImmediateImage* found = images.find(name);
-  if (!found) {
-    OBW_LOG(L"GLImmediateDrawer: Could not find image " << name << L" to release.");
-    return;
-  }
-  const GLuint texture = found->texture;
-  images.release(name, [](const ImmediateImage&) {});
-  if (texture != 0) deleteTexture(texture);
-  OBW_LOG(L"GLImmediateDrawer: Image " << name << L" released.");
+  GLDrawerCommon::releaseImage(kLogPrefix, images, name, [](const ImmediateImage&) {},
+                               [this](unsigned int texture) { deleteTexture(texture); });
 }
 
 void GLImmediateDrawer::deleteTexture(unsigned int texture) {
@@ -169,12 +129,8 @@ void GLImmediateDrawer::deleteTexture(unsigned int texture) {
 
 bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource, const std::wstring& fragmentSource,
                                    const std::wstring& name) {
-  OBW_LOG(L"GLImmediateDrawer: Loading shader " << name);
-  if (!canSupport(Shaders)) {
-    OBW_LOG(L"GLImmediateDrawer: System does not support shaders. Shader " << name << L" not loaded.");
-    return false;
-  }
-  const GLShaderProgram::Built built = GLShaderProgram::build(kLogPrefix, *gl, vertexSource, fragmentSource, name);
+  const GLShaderProgram::Built built =
+      GLShaderProgram::load(*this, kLogPrefix, *gl, vertexSource, fragmentSource, name);
   if (built.program == 0) return false;
   if (shaders.find(name) == shaders.end()) {
     ShaderInternal record;
@@ -217,13 +173,8 @@ void GLImmediateDrawer::setShaderParam(const std::wstring& name, float value) {
 }
 
 void GLImmediateDrawer::releaseShader(const std::wstring& name) {
-  OBW_LOG(L"GLImmediateDrawer: Releasing shader " << name);
-  std::map<std::wstring, ShaderInternal>::iterator found = shaders.find(name);
-  // The empty name is the fixed-function path itself and cannot be released.
-  if (found == shaders.end() || name.empty()) {
-    OBW_LOG(L"GLImmediateDrawer: Could not find shader " << name << L" to release.");
-    return;
-  }
+  std::map<std::wstring, ShaderInternal>::iterator found = GLDrawerCommon::findShaderToRelease(kLogPrefix, shaders, name);
+  if (found == shaders.end()) return;
   if (name == currentShader) {
     currentShader.clear();
     if (gl->shaders) gl->glUseProgram(0);
@@ -233,39 +184,31 @@ void GLImmediateDrawer::releaseShader(const std::wstring& name) {
   OBW_LOG(L"GLImmediateDrawer: Shader " << name << L" released.");
 }
 
-// The OpenGL side of the drawer's fonts.
-class GLImmediateDrawer::FontTextures : public FontRegistry::Textures {
+// The OpenGL side of the drawer's fonts: glyphs lie on the atlas texture alone, and a released font
+// takes every texture it gained with it.
+class GLImmediateDrawer::FontTextures : public GLDrawerCommon::FontTextures {
 public:
-  explicit FontTextures(GLImmediateDrawer& drawer) : drawer(drawer) {}
+  explicit FontTextures(GLImmediateDrawer& drawer)
+      : GLDrawerCommon::FontTextures(drawer, drawer.boundTexture, drawer.linearFiltering), immediate(drawer) {}
 
-  unsigned int loadAtlas(unsigned char* pixels, int side, const FontAtlas& atlas) override {
-    drawer.loadTextureAtlas(pixels, side, side, atlas);
-    return drawer.getTexture(atlas.images[0].name);
-  }
-  unsigned int makeGlyphAtlas(const unsigned char* pixels, int width, int height) override {
-    drawer.boundTexture = 0;
-    return GLTexture::create(pixels, width, height, drawer.linearFiltering);
-  }
-  void insertGlyph(unsigned int texture, int x, int y, const unsigned char* pixels, int width, int height,
-                   int side) override {
-    drawer.boundTexture = 0;
-    GLTexture::insert(texture, x, y, pixels, width, height, side, drawer.linearFiltering);
-  }
   void registerGlyph(const std::wstring& name, const Drawer::Image& image, unsigned int texture) override {
-    drawer.images.insert(name, onTexture(image, texture));
+    immediate.images.insert(name, onTexture(image, texture));
   }
   void releaseFont(const std::wstring& firstGlyphImage, const FontInternal& font) override {
-    if (!firstGlyphImage.empty()) drawer.releaseImage(firstGlyphImage);
+    if (!firstGlyphImage.empty()) immediate.releaseImage(firstGlyphImage);
     // Atlas textures made later for missing glyphs go with the font as well.
     for (GLuint texture : font.textures) {
-      drawer.images.releaseTexture(texture, [](const ImmediateImage&) {});
+      immediate.images.releaseTexture(texture, [](const ImmediateImage&) {});
       // The first texture went with its first glyph's image above.
-      if (texture != 0 && glIsTexture(texture)) drawer.deleteTexture(texture);
+      if (texture != 0 && glIsTexture(texture)) immediate.deleteTexture(texture);
     }
   }
 
+protected:
+  unsigned int textureOf(const std::wstring& image) const override { return immediate.getTexture(image); }
+
 private:
-  GLImmediateDrawer& drawer;
+  GLImmediateDrawer& immediate;
 };
 
 void GLImmediateDrawer::loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) {
@@ -439,21 +382,13 @@ void GLImmediateDrawer::drawTiledImage(const std::wstring& name, const TwoFloats
   glEnd();
 }
 
-void GLImmediateDrawer::drawGlyphs(const TextLayout& layout, const TwoFloats& position, float size,
-                                   const ThreeFloats& colour, float alpha) {
-  const TwoFloats glyphScale(size, size);
-  for (const TextLayout::GlyphPos& glyph : layout.getGlyphs()) {
-    drawImage(glyph.imageName, position + glyph.position, glyphScale, colour, alpha);
-  }
-}
-
 void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& font, const TwoFloats& position,
                                  float lineWidth, TextLayout::Justification justification, float size,
                                  const ThreeFloats& colour, float alpha) {
   FontInternal* found = fonts.find(font);
   if (!found) return;
   textLayout.getLayoutForText(text, found->metrics, lineWidth, size, justification, font, this);
-  drawGlyphs(textLayout, position, size, colour, alpha);
+  GLDrawerCommon::drawGlyphs(*this, textLayout, position, size, colour, alpha);
 }
 
 void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& font, TextLayout& layout,
@@ -464,7 +399,7 @@ void GLImmediateDrawer::drawText(const std::wstring& text, const std::wstring& f
   if (layout.empty()) {
     layout.getLayoutForText(text, found->metrics, lineWidth, size, justification, font, this);
   }
-  drawGlyphs(layout, position, size, colour, alpha);
+  GLDrawerCommon::drawGlyphs(*this, layout, position, size, colour, alpha);
 }
 
 void GLImmediateDrawer::drawLine(const std::wstring& imageName, const TwoFloats& start, const TwoFloats& end,

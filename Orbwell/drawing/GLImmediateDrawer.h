@@ -10,7 +10,6 @@
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/DrawingArea.h"
 #include "Orbwell/drawing/FontRegistry.h"
-#include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/drawing/ImageRegistry.h"
 
 struct GLExtensions;
@@ -120,8 +119,6 @@ private:
   void makeOffScreenTarget();   // the frame buffer and its image "-frame-buffer-image-"
   void setProjectionAndState(); // the fixed-function projection, shading, texturing and blending
 
-  // A texture from the buffer, padded to powers of two (texture 0 when refused); frees the buffer.
-  GLTexture::Upload uploadTexture(unsigned char* pixels, int width, int height);
   void bindTexture(unsigned int texture, bool selectUnit);
   void setSampler();
   void setColour(const ThreeFloats& colour, float alpha);
@@ -130,8 +127,6 @@ private:
   // Deletes a texture and forgets it as bound or repeating.
   void deleteTexture(unsigned int texture);
   const ImmediateImage* findLineImage(const std::wstring& name) const;
-  void drawGlyphs(const TextLayout& layout, const TwoFloats& position, float size, const ThreeFloats& colour,
-                  float alpha);
   void loadOrthoProjection(float left, float right, float bottom, float top);
 
   TwoFloats drawingAreaSize;

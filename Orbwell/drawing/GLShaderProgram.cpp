@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/GLCheck.h"
 #include "Orbwell/drawing/GLExtensions.h"
 #include "Orbwell/helper/DebugLogFile.h"
@@ -66,6 +67,18 @@ GLShaderProgram::Built GLShaderProgram::build(const wchar_t* logPrefix, const GL
   printInfoLog(gl, built.program);
   OBW_GL_CHECK();
   return built;
+}
+
+GLShaderProgram::Built GLShaderProgram::load(const Drawer& drawer, const wchar_t* logPrefix, const GLExtensions& gl,
+                                             const std::wstring& vertexSource, const std::wstring& fragmentSource,
+                                             const std::wstring& name,
+                                             const std::function<void(unsigned int program)>& bindAttributes) {
+  OBW_LOG(logPrefix << L"Loading shader " << name);
+  if (!drawer.canSupport(Drawer::Shaders)) {
+    OBW_LOG(logPrefix << L"System does not support shaders. Shader " << name << L" not loaded.");
+    return Built();
+  }
+  return build(logPrefix, gl, vertexSource, fragmentSource, name, bindAttributes);
 }
 
 void GLShaderProgram::destroy(const GLExtensions& gl, const Built& built) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class Drawer;
 struct GLExtensions;
 
 struct GLShaderProgram {
@@ -26,6 +27,12 @@ struct GLShaderProgram {
   static Built build(const wchar_t* logPrefix, const GLExtensions& gl, const std::wstring& vertexSource,
                      const std::wstring& fragmentSource, const std::wstring& name,
                      const std::function<void(unsigned int program)>& bindAttributes = nullptr);
+  // A drawer's loadShader up to the program: logs "Loading shader " and the name (after logPrefix);
+  // when the drawer cannot support shaders logs "System does not support shaders. Shader ... not
+  // loaded." and makes nothing (program 0); otherwise build.
+  static Built load(const Drawer& drawer, const wchar_t* logPrefix, const GLExtensions& gl,
+                    const std::wstring& vertexSource, const std::wstring& fragmentSource, const std::wstring& name,
+                    const std::function<void(unsigned int program)>& bindAttributes = nullptr);
   // As build, logging nothing.
   static Built buildQuietly(const GLExtensions& gl, const std::wstring& vertexSource,
                             const std::wstring& fragmentSource,
