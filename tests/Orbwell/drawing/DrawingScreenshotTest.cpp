@@ -86,9 +86,7 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
   setenv("SDL_VIDEO_WINDOW_POS", "0,0", 1);
 
   gltest::GLDrawerFixture f;
-  f.open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
-                            true, 4.0f},
-         kWidth, kHeight, kWidth, kHeight, AppSettings::KeepRatio);
+  f.open(gltest::immediateDrawer(), kWidth, kHeight, kWidth, kHeight, AppSettings::KeepRatio);
   Drawer& d = *f.drawer;
   d.beginDrawing();
   d.fillGradient(TwoFloats(0, 0), TwoFloats(320, 180), ThreeFloats(0, 0, 0.3f), ThreeFloats(0, 0, 0), 1, 1);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +17,9 @@
 #include "GLTestWindow.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/drawing/Drawer.h"
+#include "Orbwell/drawing/GLESDrawer.h"
+#include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "support/HelperTestSupport.h"
 
 namespace gltest {
 
@@ -29,11 +35,26 @@ inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 struct DrawerKind {
   const char* name;
   std::function<boost::shared_ptr<Drawer>()> make;
-  bool frameBufferUpright;  // "-frame-buffer-image-" drawn with drawImage shows the right way up
-  float lineHalfWidth;      // half the width of a drawLine band
+  // drawConnectedLine over n points draws the n - 3 segments from this point on: the immediate
+  // drawer from the second point, the shader drawer from the first.
+  int connectedLineFirstPoint;
+  // A cached layout is laid out at size 1 (the shader drawer scales its cached quads) rather than
+  // at the size of its first draw, so its lines wrap at size x the line width on screen.
+  bool cachedLayoutAtSizeOne;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const DrawerKind& k) { return out << k.name; }
+
+inline const DrawerKind& immediateDrawer() {
+  static const DrawerKind kind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
+                               1, false};
+  return kind;
+}
+
+inline const DrawerKind& shaderDrawer() {
+  static const DrawerKind kind{"GLESDrawer", [] { return boost::shared_ptr<Drawer>(new GLESDrawer()); }, 0, true};
+  return kind;
+}
 
 class GLDrawerFixture {
 public:
@@ -106,5 +127,18 @@ inline void setRgba(unsigned char* p, int r, int g, int b, int a) {
   p[2] = static_cast<unsigned char>(b);
   p[3] = static_cast<unsigned char>(a);
 }
+
+// HOME pointing at a folder whose ".fonts" holds DejaVu Sans Bold, so loadFont finds it by face name.
+class FontHome {
+public:
+  FontHome() : env("HOME", home.path) {
+    const std::string fonts = home.sub(".fonts");
+    mkdir(fonts.c_str(), 0700);
+    ok = symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", (fonts + "/DejaVuSans-Bold.ttf").c_str()) == 0;
+  }
+  helpertest::TempDir home;
+  helpertest::ScopedEnv env;
+  bool ok = false;
+};
 
 }  // namespace gltest

@@ -3,16 +3,13 @@
 // same cases serve every Drawer implementation.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "GLDrawerFixture.h"
 #include "LogCapture.h"
-#include "Orbwell/drawing/GLImmediateDrawer.h"
-#include "support/HelperTestSupport.h"
 
 namespace {
 
@@ -51,19 +48,6 @@ public:
   std::vector<AtlasImage> table;
 };
 
-// HOME pointing at a folder whose ".fonts" holds DejaVu Sans Bold, so loadFont finds it by face name.
-class FontHome {
-public:
-  FontHome() : env("HOME", home.path) {
-    const std::string fonts = home.sub(".fonts");
-    mkdir(fonts.c_str(), 0700);
-    ok = symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", (fonts + "/DejaVuSans-Bold.ttf").c_str()) == 0;
-  }
-  helpertest::TempDir home;
-  helpertest::ScopedEnv env;
-  bool ok = false;
-};
-
 class DrawerPixelTest : public ::testing::TestWithParam<DrawerKind>, public gltest::GLDrawerFixture {
 protected:
   // The common case: a 320 x 180 window showing a 320 x 180 area, one unit per pixel.
@@ -85,6 +69,24 @@ TEST_P(DrawerPixelTest, InitialiseRegistersTheReservedImages) {
   EXPECT_EQ(target->texturePosition, TwoFloats(0, 0));
   EXPECT_EQ(target->textureSize, kOne);
   EXPECT_EQ(drawer->getInternalImageData(L"never loaded"), nullptr);
+}
+
+TEST_P(DrawerPixelTest, CapabilitiesAreLoggedWithTheirAnswer) {
+  LogCapture log;
+  const std::wstring prefix = std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name));
+  const struct {
+    Drawer::GraphicsCapabilities capability;
+    const wchar_t* name;
+  } capabilities[] = {{Drawer::Shaders, L"Shaders"},
+                      {Drawer::FrameBuffer, L"FrameBuffer"},
+                      {Drawer::VertexArrayObjects, L"VertexArrayObjects"}};
+  for (const auto& c : capabilities) {
+    // Mesa's llvmpipe offers all three.
+    EXPECT_TRUE(drawer->canSupport(c.capability));
+    EXPECT_TRUE(log.contains(prefix + L": canSupport(" + c.name + L"): 1")) << c.capability;
+  }
+  EXPECT_FALSE(drawer->canSupport(static_cast<Drawer::GraphicsCapabilities>(3)));
+  EXPECT_EQ(log.count(L"canSupport("), 3);
 }
 
 TEST_P(DrawerPixelTest, FillsArePremultipliedAndGradientsShadeTopToBottom) {
@@ -245,7 +247,7 @@ TEST_P(DrawerPixelTest, SubImagesAndTiledImages) {
 }
 
 TEST_P(DrawerPixelTest, LinesAreSoftEdgedBands) {
-  const float half = GetParam().lineHalfWidth;
+  const int half = 4;  // both drawers draw a band 8 units wide
   drawer->beginDrawing();
   drawer->drawLine(L"-default-line-", TwoFloats(50, 100), TwoFloats(250, 100), kWhiteColour, 1);
   // An unregistered image falls back to the default line; a zero-length line draws nothing.
@@ -254,9 +256,9 @@ TEST_P(DrawerPixelTest, LinesAreSoftEdgedBands) {
   read();
   const Rgb centre = at(150, 100);
   EXPECT_GT(centre.r, 200) << centre;
-  EXPECT_TRUE(near(150, 100 + static_cast<int>(half) + 3, kBlack));
-  EXPECT_TRUE(near(150, 100 - static_cast<int>(half) - 3, kBlack));
-  EXPECT_LT(at(150, 100 - static_cast<int>(half)).r, centre.r / 2);  // soft edge
+  EXPECT_TRUE(near(150, 100 + half + 3, kBlack));
+  EXPECT_TRUE(near(150, 100 - half - 3, kBlack));
+  EXPECT_LT(at(150, 100 - half).r, centre.r / 2);  // soft edge
   EXPECT_TRUE(near(45, 100, kBlack));
   EXPECT_TRUE(near(255, 100, kBlack));
   EXPECT_GT(at(150, 40).r, 200);
@@ -264,8 +266,10 @@ TEST_P(DrawerPixelTest, LinesAreSoftEdgedBands) {
 }
 
 TEST_P(DrawerPixelTest, ConnectedLinesDrawOnlyTheInnerSegments) {
+  // Segments 0, 1 and 2 of four points have their middles at x 40, 110 and 180.
   const std::vector<TwoFloats> points = {TwoFloats(20, 50), TwoFloats(60, 50), TwoFloats(160, 50),
                                          TwoFloats(200, 50)};
+  const int middles[] = {40, 110, 180};
   const std::vector<float> widths(4, 10.0f);
   const std::vector<ThreeFloats> colours(6, kRedColour);
   const std::vector<float> alphas(6, 1.0f);
@@ -279,12 +283,16 @@ TEST_P(DrawerPixelTest, ConnectedLinesDrawOnlyTheInnerSegments) {
   drawer->translate(TwoFloats(0, 120));
   drawer->drawConnectedLine(L"-default-line-", three, widths, colours, alphas);
   read();
-  EXPECT_GT(at(110, 50).r, 200);
-  EXPECT_TRUE(near(40, 50, kBlack));
-  EXPECT_TRUE(near(180, 50, kBlack));
-  EXPECT_TRUE(near(110, 63, kBlack));
-  EXPECT_GT(at(110, 120).r, 200);
-  EXPECT_TRUE(near(220, 120, kBlack));
+  // Four points: one segment, which one is the drawer's own.
+  const int drawn = GetParam().connectedLineFirstPoint;
+  for (int segment = 0; segment < 3; ++segment) {
+    for (int y : {50, 120}) {
+      if (segment == drawn) EXPECT_GT(at(middles[segment], y).r, 200) << "segment " << segment << " at y " << y;
+      else EXPECT_TRUE(near(middles[segment], y, kBlack)) << "segment " << segment << " at y " << y;
+    }
+  }
+  EXPECT_TRUE(near(middles[drawn], 63, kBlack));
+  EXPECT_TRUE(near(250, 120, kBlack));
   EXPECT_EQ(countLit(0, 160, 320, 180), 0);
 }
 
@@ -306,7 +314,7 @@ TEST_P(DrawerPixelTest, TransformsStayUntilTheNextFrame) {
 }
 
 TEST_P(DrawerPixelTest, TextDrawsItsGlyphsAndCachesLayouts) {
-  FontHome fonts;
+  gltest::FontHome fonts;
   ASSERT_TRUE(fonts.ok);
   drawer->loadFont(L"DejaVuSans-Bold", 32, L"Test");
   const Drawer::Image* a = drawer->getInternalImageData(L"TestA");
@@ -351,6 +359,27 @@ TEST_P(DrawerPixelTest, TextDrawsItsGlyphsAndCachesLayouts) {
   EXPECT_EQ(drawer->getInternalImageData(L"Test\u00e9"), nullptr);
 }
 
+TEST_P(DrawerPixelTest, CachedTextWrapsAtTheSizeItWasLaidOutAt) {
+  gltest::FontHome fonts;
+  ASSERT_TRUE(fonts.ok);
+  drawer->loadFont(L"DejaVuSans-Bold", 32, L"Test");
+  // "AA AA" is about 110 units wide at size 1: one line of at most 150 at size 1, not at size 2.
+  TextLayout layout;
+  drawer->beginDrawing();
+  drawer->drawText(L"AA AA", L"Test", layout, TwoFloats(10, 60), 150, TextLayout::Left, 2, kWhiteColour, 1);
+  read();
+  const int secondWordOnFirstLine = countLit(160, 0, 320, 62);
+  const int secondLine = countLit(0, 90, 150, 140);
+  if (GetParam().cachedLayoutAtSizeOne) {
+    // Laid out at size 1 and drawn twice as large: one line, running on past the line width.
+    EXPECT_GT(secondWordOnFirstLine, 200);
+    EXPECT_EQ(secondLine, 0);
+  } else {
+    EXPECT_EQ(secondWordOnFirstLine, 0);
+    EXPECT_GT(secondLine, 200);
+  }
+}
+
 TEST_P(DrawerPixelTest, ViewportMapsAPartOfTheArea) {
   drawer->beginDrawing();
   drawer->setViewport(TwoFloats(160, 90), TwoFloats(160, 90));
@@ -376,10 +405,19 @@ TEST_P(DrawerPixelTest, OffScreenTargetHoldsWhatWasDrawnIntoIt) {
   EXPECT_EQ(countLit(0, 0, 320, 180), 0);  // nothing reached the window
   drawer->drawImage(drawer->getFrameBufferImage(), TwoFloats(0, 0), kOne, kWhiteColour, 1);
   read();
-  const int topY = 10, bottomY = 169;
-  EXPECT_TRUE(near(20, GetParam().frameBufferUpright ? topY : bottomY, kRed));
-  EXPECT_TRUE(near(20, GetParam().frameBufferUpright ? bottomY : topY, kBlack));
+  // Upright: what was drawn at the area's top-left shows there.
+  EXPECT_TRUE(near(20, 10, kRed));
+  EXPECT_TRUE(near(20, 169, kBlack));
   EXPECT_TRUE(near(60, 10, kBlack));
+  // A part of the target counts its fractions from the top as any image's do: the top-left quarter,
+  // at scale 2, shows the red rectangle at twice its size.
+  drawer->beginDrawing();
+  drawer->drawSubImage(drawer->getFrameBufferImage(), TwoFloats(0, 0), TwoFloats(0, 0), TwoFloats(0.5f, 0.5f),
+                       TwoFloats(2, 2), kWhiteColour, 1);
+  read();
+  EXPECT_TRUE(near(70, 30, kRed));
+  EXPECT_TRUE(near(90, 30, kBlack));
+  EXPECT_TRUE(near(70, 50, kBlack));
 }
 
 TEST_P(DrawerPixelTest, BlendModes) {
@@ -465,11 +503,8 @@ const AspectCase kAspectCases[] = {
     {"Stretch", 320, 200, 2, TwoFloats(320, 180), {{160, 2}, {160, 185}}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Immediate, DrawerAspectTest,
-                         ::testing::Combine(::testing::Values(DrawerKind{
-                                                "GLImmediateDrawer",
-                                                [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
-                                                true, 4.0f}),
+INSTANTIATE_TEST_SUITE_P(Drawers, DrawerAspectTest,
+                         ::testing::Combine(::testing::Values(gltest::immediateDrawer(), gltest::shaderDrawer()),
                                             ::testing::ValuesIn(kAspectCases)),
                          [](const ::testing::TestParamInfo<DrawerAspectTest::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).label;
@@ -491,10 +526,7 @@ TEST_P(DrawerPixelTest, ScreenPixelsArePackedBottomRowFirst) {
   EXPECT_TRUE(near(321, 0, kBlack));
 }
 
-const DrawerKind kImmediate{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
-                            true, 4.0f};
-
-INSTANTIATE_TEST_SUITE_P(Drawers, DrawerPixelTest, ::testing::Values(kImmediate),
+INSTANTIATE_TEST_SUITE_P(Drawers, DrawerPixelTest, ::testing::Values(gltest::immediateDrawer(), gltest::shaderDrawer()),
                          [](const ::testing::TestParamInfo<DrawerKind>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <clocale>
 
+#include "Orbwell/drawing/GLESDrawer.h"
 #include "Orbwell/drawing/GLExtensions.h"
 
 namespace {
@@ -59,6 +60,28 @@ TEST(GLExtensionsTest, VertexArrayObjectsComeFromTheVersionOrTheExtension) {
   for (const Case& c : cases) {
     EXPECT_EQ(GLExtensions::offersVertexArrayObjects(c.major, c.extensions), c.offered)
         << c.major << " / " << (c.extensions ? c.extensions : "null");
+  }
+}
+
+TEST(GLExtensionsTest, ShaderDrawerNeedsVersionTwoAndVertexArrayObjects) {
+  const char* withVao = "GL_ARB_shader_objects GL_ARB_vertex_array_object";
+  const char* withoutVao = "GL_ARB_shader_objects GL_APPLE_vertex_array_object";
+  struct Case {
+    const char* version;
+    const char* extensions;
+    bool supported;
+  } cases[] = {{"4.5 (Compatibility Profile) Mesa 22.3.6", nullptr, true},
+               {"3.0 Mesa 22.3.6", "", true},
+               {"2.1 Mesa 22.3.6", withVao, true},
+               {"2.0", withVao, true},
+               {"2.1 Mesa 22.3.6", withoutVao, false},
+               {"1.5 Mesa 22.3.6", withVao, false},
+               {"1.10.2", withVao, false},
+               {"", withVao, false},
+               {nullptr, withVao, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GLESDrawer::isSupportedBy(c.version, c.extensions), c.supported)
+        << (c.version ? c.version : "null") << " / " << (c.extensions ? c.extensions : "null");
   }
 }
 

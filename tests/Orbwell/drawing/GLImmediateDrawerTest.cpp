@@ -1,4 +1,4 @@
-// Tests of what only the immediate-mode drawer does: its capability answers, its shader path with
+// Tests of what only the immediate-mode drawer does: its shader path with
 // release of the current shader, and missing glyphs that need a second atlas texture.
 #include <gtest/gtest.h>
 
@@ -23,26 +23,12 @@ const ThreeFloats kWhiteColour(1, 1, 1);
 class GLImmediateDrawerTest : public ::testing::Test, public gltest::GLDrawerFixture {
 protected:
   void SetUp() override {
-    open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
-                            true, 4.0f},
-         320, 180, 320, 180, AppSettings::KeepRatio);
+    open(gltest::immediateDrawer(), 320, 180, 320, 180, AppSettings::KeepRatio);
     immediate = dynamic_cast<GLImmediateDrawer*>(drawer.get());
   }
   void TearDown() override { close(); }
   GLImmediateDrawer* immediate = nullptr;
 };
-
-TEST_F(GLImmediateDrawerTest, CapabilitiesAreLoggedWithTheirAnswer) {
-  LogCapture log;
-  EXPECT_TRUE(drawer->canSupport(Drawer::Shaders));
-  EXPECT_TRUE(drawer->canSupport(Drawer::FrameBuffer));
-  EXPECT_TRUE(drawer->canSupport(Drawer::VertexArrayObjects));
-  EXPECT_FALSE(drawer->canSupport(static_cast<Drawer::GraphicsCapabilities>(3)));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(Shaders): 1"));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(FrameBuffer): 1"));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(VertexArrayObjects): 1"));
-  EXPECT_EQ(log.count(L"canSupport("), 3);
-}
 
 const wchar_t* const kVertex =
     L"#version 120\n"
@@ -89,12 +75,8 @@ TEST_F(GLImmediateDrawerTest, BrokenShaderSourcesAreLoggedAndStillRegistered) {
 }
 
 TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
-  helpertest::TempDir home;
-  helpertest::ScopedEnv env("HOME", home.path);
-  mkdir(home.sub(".fonts").c_str(), 0700);
-  ASSERT_EQ(symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                    home.sub(".fonts/DejaVuSans-Bold.ttf").c_str()),
-            0);
+  gltest::FontHome fonts;
+  ASSERT_TRUE(fonts.ok);
   LogCapture log;
   drawer->loadFont(L"DejaVuSans-Bold", 12, L"Small");
   const GLImmediateDrawer::FontInternal* font = immediate->getFont(L"Small");
@@ -162,10 +144,8 @@ namespace {
 TEST(GLImmediateDrawerInitialiseTest, LogsItsSetUpInOrder) {
   gltest::GLDrawerFixture f;
   LogCapture log;
-  f.open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
-                            true, 4.0f},
-         320, 200, 320, 180, AppSettings::KeepRatio);
-  const wchar_t* const inOrder[] = {
+  f.open(gltest::immediateDrawer(), 320, 200, 320, 180, AppSettings::KeepRatio);
+  log.expectInOrder({
       L"GLImmediateDrawer: Window dimensions: 320x200",
       L"GLImmediateDrawer: Drawing area dimensions: 320x180",
       L"GLImmediateDrawer: OSX, Not using GLEW.",
@@ -176,13 +156,7 @@ TEST(GLImmediateDrawerInitialiseTest, LogsItsSetUpInOrder) {
       L"GLImmediateDrawer: Frame buffer initialised.",
       L"GLImmediateDrawer: Loading single image: -default-line-",
       L"GLImmediateDrawer: Single image -default-line- loaded.",
-  };
-  int previous = -1;
-  for (const wchar_t* message : inOrder) {
-    const int index = log.indexOf(message);
-    EXPECT_GT(index, previous) << std::string(message, message + std::wcslen(message));
-    if (index >= 0) previous = index;
-  }
+  });
   f.close();
 }
 
@@ -190,9 +164,7 @@ TEST(GLImmediateDrawerInitialiseTest, LogsItsSetUpInOrder) {
 TEST(GLImmediateDrawerVersionTest, AnOldContextReportsNoShaders) {
   helpertest::ScopedEnv version("MESA_GL_VERSION_OVERRIDE", "1.5");
   gltest::GLDrawerFixture f;
-  f.open(gltest::DrawerKind{"GLImmediateDrawer", [] { return boost::shared_ptr<Drawer>(new GLImmediateDrawer()); },
-                            true, 4.0f},
-         64, 64, 64, 64, AppSettings::KeepRatio);
+  f.open(gltest::immediateDrawer(), 64, 64, 64, 64, AppSettings::KeepRatio);
   LogCapture log;
   EXPECT_FALSE(f.drawer->canSupport(Drawer::Shaders));
   EXPECT_FALSE(f.drawer->loadShader(kVertex, kFragment, L"Old"));

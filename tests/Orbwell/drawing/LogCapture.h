@@ -1,6 +1,10 @@
 // LogCapture: collects the debug log's messages for the length of a scope (drawing tests).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,16 @@ public:
       if (messages[i].find(text) != std::wstring::npos) return static_cast<int>(i);
     }
     return -1;
+  }
+
+  // Expects each text in some message, every one in a later message than the text before it.
+  void expectInOrder(std::initializer_list<const wchar_t*> texts) const {
+    int previous = -1;
+    for (const wchar_t* text : texts) {
+      const int index = indexOf(text);
+      EXPECT_GT(index, previous) << std::string(text, text + std::wcslen(text)) << " missing or out of order";
+      if (index >= 0) previous = index;
+    }
   }
 
   std::vector<std::wstring> messages;
