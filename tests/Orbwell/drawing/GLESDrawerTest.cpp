@@ -145,13 +145,13 @@ TEST(GLESDrawerInitialiseTest, ABrokenDefaultShaderIsReportedNotUsed) {
   LogCapture log;
   f.open(gltest::DrawerKind{"BrokenDefault", [] { return boost::shared_ptr<Drawer>(new BrokenDefault()); }, 0, true},
          64, 64, 64, 64, AppSettings::KeepRatio);
-  EXPECT_TRUE(log.contains(L"GLESDrawer: loadShader(); Could not compile Vertex shader -default-shader-"));
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Could not load default shader. Will not be able to draw anything :("));
-  EXPECT_FALSE(log.contains(L"GLESDrawer: Shader -default-shader- loaded."));
-  EXPECT_FALSE(log.contains(L"GLESDrawer: Default shader loaded."));
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Connected line VAO initialised."));
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Single image -default-line- loaded."));
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Frame buffer initialised."));
+  log.expectInOrder({L"GLESDrawer: loadShader(); Could not compile Vertex shader -default-shader-",
+                     L"GLESDrawer: Could not load default shader. Will not be able to draw anything :(",
+                     L"GLESDrawer: Connected line VAO initialised.", L"GLESDrawer: Frame buffer initialised.",
+                     L"GLESDrawer: Single image -default-line- loaded."});
+  for (const wchar_t* never : {L"GLESDrawer: Shader -default-shader- loaded.", L"GLESDrawer: Default shader loaded."}) {
+    EXPECT_FALSE(log.contains(never)) << narrow(never);
+  }
   EXPECT_EQ(dynamic_cast<GLESDrawer&>(*f.drawer).getCurrentShader(), L"");
   f.close();
 }
