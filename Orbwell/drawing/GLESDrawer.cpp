@@ -397,7 +397,8 @@ void GLESDrawer::setShaderParam(const std::wstring& name, float value) {
 }
 
 void GLESDrawer::releaseShader(const std::wstring& name) {
-  std::map<std::wstring, ShaderInternal>::iterator found = GLDrawerCommon::findShaderToRelease(logPrefix, shaders, name);
+  const std::map<std::wstring, ShaderInternal>::iterator found =
+      GLDrawerCommon::findShaderToRelease(logPrefix, shaders, name);
   if (found == shaders.end()) return;
   if (name == defaultShader) {
     OBW_LOG(L"GLESDrawer: The default shader " << name << L" is not released.");

@@ -173,7 +173,8 @@ void GLImmediateDrawer::setShaderParam(const std::wstring& name, float value) {
 }
 
 void GLImmediateDrawer::releaseShader(const std::wstring& name) {
-  std::map<std::wstring, ShaderInternal>::iterator found = GLDrawerCommon::findShaderToRelease(kLogPrefix, shaders, name);
+  const std::map<std::wstring, ShaderInternal>::iterator found =
+      GLDrawerCommon::findShaderToRelease(kLogPrefix, shaders, name);
   if (found == shaders.end()) return;
   if (name == currentShader) {
     currentShader.clear();
