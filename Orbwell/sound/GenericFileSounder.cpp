@@ -100,28 +100,20 @@ int GenericFileSounder::findFreeVoice() const {
   return -1;
 }
 
-namespace {
-// NothingToPlay: a preloaded sound without a whole frame (a file that failed to open); the voice stays free.
-enum StartResult { NoSuchSound, NoFreeVoice, NothingToPlay, Started };
-}
-
-// Starts `name` on the lowest free voice with the given settings; the voice's index goes to `index`.
-static StartResult startVoice(StreamingSound* sounds, int index,
-                              const std::map<std::wstring, GenericFileSounder::PreLoadedBuffer>& preLoaded,
-                              const std::map<std::wstring, boost::shared_ptr<SoundFileLoader>>& loaders,
-                              const std::wstring& name, bool fade, bool loop, float pan, bool setPan) {
-  std::map<std::wstring, GenericFileSounder::PreLoadedBuffer>::const_iterator pre = preLoaded.find(name);
+GenericFileSounder::StartResult GenericFileSounder::startVoice(int index, const std::wstring& name,
+                                                              const VoiceStart& how) {
+  std::map<std::wstring, PreLoadedBuffer>::const_iterator pre = preLoadedBuffers.find(name);
   std::map<std::wstring, boost::shared_ptr<SoundFileLoader>>::const_iterator streamed = loaders.end();
-  if (pre == preLoaded.end()) {
+  if (pre == preLoadedBuffers.end()) {
     streamed = loaders.find(name);
     if (streamed == loaders.end()) return NoSuchSound;
   }
   if (index < 0) return NoFreeVoice;
   StreamingSound& voice = sounds[index];
-  voice.setFade(fade);
-  voice.setLoop(loop);
-  if (setPan) voice.setPan(pan);
-  if (pre == preLoaded.end()) {
+  voice.setFade(how.fade);
+  voice.setLoop(how.loop);
+  if (how.setsPan) voice.setPan(how.pan);
+  if (pre == preLoadedBuffers.end()) {
     voice.startPlaying(streamed->second);
     return Started;
   }
@@ -137,7 +129,7 @@ void GenericFileSounder::triggerSound(const std::wstring& name, float pan) {
   const int index = findFreeVoice();
   if (index < 0) return;
   if (index == musicIndex) musicIndex = -1;  // the old music voice is free and now plays something else
-  startVoice(sounds, index, preLoadedBuffers, loaders, name, false, false, pan, true);
+  startVoice(index, name, VoiceStart::oneShot(pan));
 }
 
 int GenericFileSounder::triggerLoop(const std::wstring& name, float pan) {
@@ -148,7 +140,7 @@ int GenericFileSounder::triggerLoop(const std::wstring& name, float pan) {
   const int index = findFreeVoice();
   if (index < 0) return -1;
   if (index == musicIndex) musicIndex = -1;
-  if (startVoice(sounds, index, preLoadedBuffers, loaders, name, false, true, pan, true) != Started) return -1;
+  if (startVoice(index, name, VoiceStart::looping(pan)) != Started) return -1;
   return index;
 }
 
@@ -166,7 +158,7 @@ void GenericFileSounder::playMusic(const std::wstring& name) {
   const int index = findFreeVoice();
   if (index < 0) return;  // musicIndex keeps naming the voice just told to stop
   musicIndex = index;
-  if (startVoice(sounds, index, preLoadedBuffers, loaders, name, true, true, 0.0f, false) != Started) musicIndex = -1;
+  if (startVoice(index, name, VoiceStart::music()) != Started) musicIndex = -1;
 }
 
 void GenericFileSounder::stopMusic() {

@@ -54,7 +54,22 @@ public:
   bool isPreloaded(const std::wstring& name) const { return preLoadedBuffers.count(name) != 0; }
 
 private:
+  // How a voice is started: one-shot, loop or music.
+  struct VoiceStart {
+    bool fade;
+    bool loop;
+    bool setsPan;  // music keeps the voice's last pan
+    float pan;
+    static VoiceStart oneShot(float pan) { return VoiceStart{false, false, true, pan}; }
+    static VoiceStart looping(float pan) { return VoiceStart{false, true, true, pan}; }
+    static VoiceStart music() { return VoiceStart{true, true, false, 0.0f}; }
+  };
+  // NothingToPlay: a preloaded sound without a whole frame (a file that failed to open); the voice stays free.
+  enum StartResult { NoSuchSound, NoFreeVoice, NothingToPlay, Started };
+
   int findFreeVoice() const;
+  // Starts the sound `name` on voice `index` (free, or -1 for none) as `how` says.
+  StartResult startVoice(int index, const std::wstring& name, const VoiceStart& how);
 
   std::map<std::wstring, boost::shared_ptr<SoundFileLoader>> loaders;
   std::map<std::wstring, PreLoadedBuffer> preLoadedBuffers;
