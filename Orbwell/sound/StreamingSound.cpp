@@ -99,22 +99,15 @@ void StreamingSound::callTime() {
     Callback* callback = nextCallback->second;
     const float at = nextCallback->first;
     ++nextCallback;
-    if (streaming)
-      callback->soundCallback(loader->getName(), at);  // the one allocation on the audio thread
-    else
-      callback->soundCallback(name, at);
+    callback->soundCallback(name, at);
   }
 }
 
 void StreamingSound::callFinished() {
   std::pair<std::multimap<float, Callback*>::iterator, std::multimap<float, Callback*>::iterator> range =
       callbacks.equal_range(-1.0f);
-  for (std::multimap<float, Callback*>::iterator it = range.first; it != range.second; ++it) {
-    if (streaming)
-      it->second->soundCallback(loader->getName(), -1.0f);
-    else
-      it->second->soundCallback(name, -1.0f);
-  }
+  for (std::multimap<float, Callback*>::iterator it = range.first; it != range.second; ++it)
+    it->second->soundCallback(name, -1.0f);
 }
 
 void StreamingSound::startPlaying(float* data, int size, const std::wstring& soundName) {
@@ -153,6 +146,7 @@ void StreamingSound::startPlaying(boost::shared_ptr<SoundFileLoader> newLoader) 
   preLoadedData = nullptr;
   preLoadedSize = 0;
   loader = newLoader;
+  name = loader->getName();  // made here, so the notifications on the audio thread allocate nothing
   currentBuffer = 0;
   for (int i = 0; i < NumBuffers; ++i) {
     bufferNeedsFilling[i].store(false, std::memory_order_relaxed);
@@ -185,10 +179,7 @@ bool StreamingSound::isFree() const {
   return !(fadeLevel.load() > 0.0f) && !mixing.load() && !refilling.load();
 }
 
-std::wstring StreamingSound::getSoundName() const {
-  if (streaming) return loader ? loader->getName() : std::wstring();
-  return name;
-}
+std::wstring StreamingSound::getSoundName() const { return name; }
 
 void StreamingSound::getAudio(float* output, int frames) {
   mixing.store(true);

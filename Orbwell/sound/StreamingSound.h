@@ -19,7 +19,8 @@ public:
   class Callback {
   public:
     virtual ~Callback() {}
-    // time: the registered time in seconds, or -1 when the sound reached its end.
+    // On the audio thread, inside getAudio. time: the registered time in seconds, or -1 when the
+    // sound reached its end.
     virtual void soundCallback(const std::wstring& soundName, float time) = 0;
   };
 
@@ -80,7 +81,7 @@ private:
   bool streaming = false;
   float* preLoadedData = nullptr;
   int preLoadedSize = 0;
-  std::wstring name;
+  std::wstring name;  // the preloaded name, or the loader's, set by the start (main thread)
   long long readPosition = 0;  // worker
   long long playPosition = 0;  // audio thread
   bool loop = false;

@@ -1,6 +1,7 @@
 // The audio thread's mix allocates nothing and takes no lock: this executable replaces the global
-// allocation functions (and, outside ThreadSanitizer, pthread_mutex_lock) with counting versions
-// and mixes 128 busy voices of every kind.
+// allocation functions and pthread_mutex_lock with counting versions and mixes 128 busy voices of
+// every kind, and a streamed voice through its notifications. The lock counter hands on to the next
+// definition, which under ThreadSanitizer is its interceptor, so TSan still sees every lock.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Orbwell/sound/GenericFileSounder.h"
+#include "Orbwell/sound/StreamingSound.h"
 #include "SoundTestSupport.h"
 
 namespace {
@@ -46,14 +48,12 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-#if !defined(__SANITIZE_THREAD__)
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
   typedef int (*LockFunction)(pthread_mutex_t*);
   static LockFunction real = reinterpret_cast<LockFunction>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
   if (counting.load(std::memory_order_relaxed)) locks.fetch_add(1);
   return real(mutex);
 }
-#endif
 
 TEST(MixAllocation, BusyMixAllocatesNothingAndLocksNothing) {
   std::unique_ptr<GenericFileSounder> sounder(new GenericFileSounder);
@@ -95,7 +95,60 @@ TEST(MixAllocation, BusyMixAllocatesNothingAndLocksNothing) {
   mutex.unlock();
   delete probe;
   EXPECT_GE(allocations.load(), 1);
-#if !defined(__SANITIZE_THREAD__)
   EXPECT_GE(locks.load(), 1);
-#endif
+}
+
+namespace {
+// Records what it is told without allocating (it runs while the counters count).
+struct QuietRecorder : StreamingSound::Callback {
+  explicit QuietRecorder(const wchar_t* expected) : expectedName(expected) {}
+  void soundCallback(const std::wstring& soundName, float time) override {
+    if (calls < MaxCalls) {
+      times[calls] = time;
+      nameRight[calls] = soundName == expectedName;
+    }
+    ++calls;
+  }
+  static const int MaxCalls = 8;
+  const wchar_t* expectedName;
+  int calls = 0;
+  float times[MaxCalls] = {};
+  bool nameRight[MaxCalls] = {};
+};
+}  // namespace
+
+TEST(MixAllocation, StreamedNotificationsAllocateNothingAndLockNothing) {
+  // A name too long to fit inside a string object: building it on the audio thread would allocate.
+  boost::shared_ptr<SoundFileLoader> loader =
+      soundtest::loaderFor(soundtest::toneFile("NotifiedStreamTone", 100000, 2));
+  std::unique_ptr<GenericFileSounder> sounder(new GenericFileSounder);
+  sounder->loadSoundFileResource(loader);  // decodes the loader's first chunks
+  ASSERT_FALSE(sounder->isPreloaded(L"NotifiedStreamTone"));
+
+  std::unique_ptr<StreamingSound> voice(new StreamingSound);
+  QuietRecorder timed(L"NotifiedStreamTone");
+  QuietRecorder ended(L"NotifiedStreamTone");
+  voice->registerCallback(0.5f, &timed);
+  voice->registerCallback(-1.0f, &ended);
+  voice->setLoop(true);
+  voice->startPlaying(loader);
+
+  std::vector<float> out(2 * 4096);
+  const long allocationsBefore = allocations.load();
+  const long locksBefore = locks.load();
+  for (int block = 0; block < 30; ++block) {  // 122880 frames: past 0.5 s and past the end at 100000
+    counting.store(true);
+    voice->getAudio(out.data(), 4096);
+    counting.store(false);
+    voice->threadUpdate();  // the worker's refill decodes, outside the count
+  }
+  EXPECT_EQ(0, allocations.load() - allocationsBefore);
+  EXPECT_EQ(0, locks.load() - locksBefore);
+  ASSERT_EQ(1, timed.calls);
+  EXPECT_EQ(0.5f, timed.times[0]);
+  EXPECT_TRUE(timed.nameRight[0]);
+  ASSERT_EQ(1, ended.calls);
+  EXPECT_EQ(-1.0f, ended.times[0]);
+  EXPECT_TRUE(ended.nameRight[0]);
+  EXPECT_TRUE(voice->isActive());
 }
