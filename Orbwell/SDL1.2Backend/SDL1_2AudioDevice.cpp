@@ -14,7 +14,7 @@ float* SDL1_2AudioDevice::floatBuffer = nullptr;
 
 namespace {
 const int FramesPerBuffer = 4096;  // about 93 ms at 44,100 Hz
-const double SampleScale = 32767.0;  // symmetric: full scale is +-32767, never -32768
+const float SampleScale = 32767.0f;  // symmetric: full scale is +-32767, never -32768
 }  // namespace
 
 SDL1_2AudioDevice::SDL1_2AudioDevice()
@@ -101,23 +101,104 @@ void SDL1_2AudioDevice::stop() {
   running = false;
 }
 
-void SDL1_2AudioDevice::shortsToFloats(const unsigned char* stream, float* out, int samples) {
-  for (int i = 0; i < samples; ++i) {
-    const int16_t value = static_cast<int16_t>(stream[2 * i] | (stream[2 * i + 1] << 8));
-    out[i] = static_cast<float>(value / SampleScale);
+namespace {
+const int Chunk = 64;  // samples converted a chunk at a time: a fixed count the compiler turns into vectors
+const float Exact = 32768.0f;  // 2^15: a float multiplied by it is exact, and it is SampleScale + 1
+
+// SDL's samples are little-endian: on a little-endian machine they are read and written whole.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline int16_t readLittleEndian(const unsigned char* bytes) {
+  int16_t value;
+  std::memcpy(&value, bytes, sizeof(value));
+  return value;
+}
+inline void writeLittleEndian(int16_t value, unsigned char* bytes) { std::memcpy(bytes, &value, sizeof(value)); }
+#else
+inline int16_t readLittleEndian(const unsigned char* bytes) { return static_cast<int16_t>(bytes[0] | (bytes[1] << 8)); }
+inline void writeLittleEndian(int16_t value, unsigned char* bytes) {
+  const uint16_t bits = static_cast<uint16_t>(value);
+  bytes[0] = static_cast<unsigned char>(bits & 0xff);
+  bytes[1] = static_cast<unsigned char>(bits >> 8);
+}
+#endif
+
+inline float shortToFloat(const unsigned char* bytes) {
+  const int16_t value = readLittleEndian(bytes);
+  // Single precision gives the same float as the division in double, for every 16-bit value.
+  return static_cast<float>(value) / SampleScale;
+}
+
+// A chunk of floats to 16 bits, the same as clamping each to -1..1, multiplying by 32767 in double
+// and truncating toward zero: |v| x 32767 = |v| x 32768 - |v|, and |v| x 32768 is exact in single
+// precision, so with w its whole part and f the rest the truncated product is w, less 1 when
+// f < |v|. NaN becomes silence. The clamp is kept apart from the float-to-int conversion, so each
+// loop is a plain vector loop.
+inline __attribute__((always_inline)) void chunkToShorts(const float* __restrict in, unsigned char* __restrict stream) {
+  float magnitude[Chunk];
+  for (int j = 0; j < Chunk; ++j) {
+    const float a = __builtin_fabsf(in[j]);
+    magnitude[j] = a < 1.0f ? a : 1.0f;  // NaN gives 1 here, and silence below
+  }
+  int value[Chunk];
+  for (int j = 0; j < Chunk; ++j) {
+    const float m = magnitude[j];
+    const float scaled = m * Exact;
+    const int whole = static_cast<int>(scaled);
+    const int truncated = whole - static_cast<int>(scaled - static_cast<float>(whole) < m);
+    const int negative = -static_cast<int>(in[j] < 0.0f);
+    value[j] = ((truncated ^ negative) - negative) & -static_cast<int>(in[j] == in[j]);
+  }
+  for (int j = 0; j < Chunk; ++j) writeLittleEndian(static_cast<int16_t>(value[j]), stream + 2 * j);
+}
+
+inline __attribute__((always_inline)) void toFloats(const unsigned char* __restrict stream, float* __restrict out,
+                                                    int samples) {
+  int i = 0;
+  for (; i + Chunk <= samples; i += Chunk)
+    for (int j = 0; j < Chunk; ++j) out[i + j] = shortToFloat(stream + 2 * (i + j));
+  for (; i < samples; ++i) out[i] = shortToFloat(stream + 2 * i);
+}
+
+inline __attribute__((always_inline)) void toShorts(const float* __restrict in, unsigned char* __restrict stream,
+                                                    int samples) {
+  int i = 0;
+  for (; i + Chunk <= samples; i += Chunk) chunkToShorts(in + i, stream + 2 * i);
+  if (i < samples) {  // the last few through a padded chunk
+    float rest[Chunk] = {};
+    unsigned char bytes[2 * Chunk];
+    std::memcpy(rest, in + i, sizeof(float) * (samples - i));
+    chunkToShorts(rest, bytes);
+    std::memcpy(stream + 2 * i, bytes, 2 * (samples - i));
   }
 }
 
-void SDL1_2AudioDevice::floatsToShorts(const float* in, unsigned char* stream, int samples) {
-  for (int i = 0; i < samples; ++i) {
-    const float v = in[i];
-    // Clamped to -1..1 without branches; NaN fails both tests and becomes silence.
-    const float clamped = v > 1.0f ? 1.0f : (v >= -1.0f ? v : (v < -1.0f ? -1.0f : 0.0f));
-    const int value = static_cast<int>(clamped * SampleScale);  // truncated toward zero
-    const uint16_t bits = static_cast<uint16_t>(value);
-    stream[2 * i] = static_cast<unsigned char>(bits & 0xff);
-    stream[2 * i + 1] = static_cast<unsigned char>(bits >> 8);
-  }
+// On x86-64 the conversions are also built for AVX2, taken when the processor has it (decided
+// once, before main).
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void toFloatsAvx2(const unsigned char* __restrict stream, float* __restrict out,
+                                                  int samples) {
+  toFloats(stream, out, samples);
+}
+__attribute__((target("avx2"))) void toShortsAvx2(const float* __restrict in, unsigned char* __restrict stream,
+                                                  int samples) {
+  toShorts(in, stream, samples);
+}
+const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+}  // namespace
+
+void SDL1_2AudioDevice::shortsToFloats(const unsigned char* __restrict stream, float* __restrict out, int samples) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2) return toFloatsAvx2(stream, out, samples);
+#endif
+  toFloats(stream, out, samples);
+}
+
+void SDL1_2AudioDevice::floatsToShorts(const float* __restrict in, unsigned char* __restrict stream, int samples) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2) return toShortsAvx2(in, stream, samples);
+#endif
+  toShorts(in, stream, samples);
 }
 
 void SDL1_2AudioDevice::sdlAudioCallback(void* userData, unsigned char* stream, int length) {

@@ -40,9 +40,10 @@ public:
 
   // SDL's request, on SDL's audio thread: userData is the device, length is in bytes.
   static void sdlAudioCallback(void* userData, unsigned char* stream, int length);
-  // Little-endian signed 16-bit to float: divided by 32767, not clamped.
+  // Little-endian signed 16-bit to float: divided by 32767, not clamped. The buffers do not overlap.
   static void shortsToFloats(const unsigned char* stream, float* out, int samples);
   // Float to little-endian signed 16-bit: clamped to -1..1, times 32767, truncated toward zero.
+  // The buffers do not overlap.
   static void floatsToShorts(const float* in, unsigned char* stream, int samples);
 
   // The float work buffer handed to the callback: one for the process (SDL 1.2 has one audio

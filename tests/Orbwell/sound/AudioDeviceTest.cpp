@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -75,6 +76,47 @@ TEST(SDL1_2AudioDevice, ShortToFloatIsNotClamped) {
   EXPECT_EQ(1.0f, out[1]);
   EXPECT_EQ(0.0f, out[2]);
   EXPECT_FLOAT_EQ(static_cast<float>(-1 / 32767.0), out[3]);
+}
+
+// The conversions run a chunk of samples at a time with exact shortcuts; against the plain
+// definitions they must agree on every 16-bit value, and on floats of every size and kind, also
+// in the last samples of a call that are no whole chunk.
+TEST(SDL1_2AudioDevice, ConversionsAgreeWithTheirDefinitions) {
+  std::vector<unsigned char> shorts;
+  for (int v = -32768; v <= 32767; ++v) {
+    shorts.push_back(static_cast<unsigned char>(v & 0xff));
+    shorts.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
+  }
+  std::vector<float> floats(65536);
+  SDL1_2AudioDevice::shortsToFloats(shorts.data(), floats.data(), 65536);
+  for (int v = -32768; v <= 32767; ++v) ASSERT_EQ(static_cast<float>(v / 32767.0), floats[v + 32768]) << v;
+
+  // Bit patterns spread over all floats (both signs, tiny to huge, infinities and NaNs), and
+  // every float just around the points where the truncated product steps.
+  std::vector<float> in;
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4093) {
+    float v;
+    const uint32_t b = static_cast<uint32_t>(bits);
+    std::memcpy(&v, &b, sizeof(v));
+    in.push_back(v);
+  }
+  for (int k = 0; k <= 32767; k += 97)
+    for (float v = std::nextafter(static_cast<float>(k / 32767.0), 0.0f), n = 0; n < 3; ++n, v = std::nextafter(v, 2.0f)) {
+      in.push_back(v);
+      in.push_back(-v);
+    }
+  in.push_back(std::numeric_limits<float>::infinity());
+  in.push_back(-std::numeric_limits<float>::quiet_NaN());
+  in.resize(in.size() / 16 * 16 + 5);  // a call ending inside a chunk
+  std::vector<unsigned char> out(2 * in.size());
+  SDL1_2AudioDevice::floatsToShorts(in.data(), out.data(), static_cast<int>(in.size()));
+  for (size_t i = 0; i < in.size(); ++i) {
+    const float v = in[i];
+    const float clamped = v > 1.0f ? 1.0f : (v >= -1.0f ? v : (v < -1.0f ? -1.0f : 0.0f));
+    const int16_t expected = static_cast<int16_t>(static_cast<int>(clamped * 32767.0));
+    const int16_t got = static_cast<int16_t>(out[2 * i] | (out[2 * i + 1] << 8));
+    ASSERT_EQ(expected, got) << "float " << std::hexfloat << v << " at " << i;
+  }
 }
 
 TEST(SDL1_2AudioDeviceDeathTest, StartWithoutCallbackIsABrokenInvariant) {
