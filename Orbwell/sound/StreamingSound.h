@@ -46,6 +46,10 @@ public:
 
   // Audio thread: adds this voice into `frames` stereo frames of output. No lock, no allocation.
   void getAudio(float* output, int frames);
+  // Audio thread: adds `count` voices into `frames` stereo frames of output, in the order given;
+  // voices that play steadily through the block are added several in one pass over the output.
+  // Every output float gets the same sum, in the same order, as from one getAudio per voice.
+  static void mixVoices(StreamingSound* const* voices, int count, float* output, int frames);
   // Worker thread: refills the ring buffers the audio side released, in the order released.
   void threadUpdate();
 
@@ -64,6 +68,26 @@ public:
   long long getPlayPosition() const { return playPosition; }
 
 private:
+  struct Plan;
+  class Batch;
+
+  // Audio thread. enter marks the thread inside the voice and takes its fade level (false, and
+  // left again, when the voice is inactive); leave hands used-up ring buffers to the worker,
+  // publishes the new fade level and marks the thread outside.
+  bool enter();
+  void leave();
+  // Whether the whole block plays at one gain (no fade, no level ramp, no notification due) in
+  // few enough runs for a batch.
+  bool canPlan(int frames) const;
+  // Plays up to `frames` frames from the current position. With a plan, the block is steady and
+  // its runs go to the plan, mixed later; without, each stretch is mixed into `output` at once.
+  void play(float* output, int frames, Plan* plan);
+  // Mixes up to `frames` frames of a fade or level ramp into `out`, advancing both gains; returns
+  // the frames mixed (fewer when the fade-out ends, which sets `fadedOut`).
+  int mixRamp(float* out, const float* src, int frames, float mulL, float mulR, bool fadingOutNow, bool& fadedOut);
+  // The frames up to and including the one at which the next notification falls due, at most `frames`.
+  int framesUntilDue(int frames) const;
+  bool isDue(long long frame) const;
   void callTime();
   void callFinished();
   // Worker: decodes the next stretch of the file into ring buffer `index`.
@@ -100,4 +124,11 @@ private:
   // "Inside" markers of the audio thread and the worker: a voice is restarted only when both are clear.
   std::atomic<bool> mixing;
   std::atomic<bool> refilling;
+  // The audio thread's, from enter to leave: the fade level taken on entering, the fade gain as
+  // the block advances it, the ring buffers used up in release order, and whether the sound ended.
+  float enteredFade = 0.0f;
+  float mixFade = 0.0f;
+  int released[NumBuffers] = {};
+  int releasedCount = 0;
+  bool ended = false;
 };

@@ -2,6 +2,8 @@
 // and the stream ring (refill order, underrun, early end of file) with the refills driven by hand.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -330,4 +332,82 @@ TEST(StreamingSoundDeathTest, StreamWithoutInitialBuffersIsABrokenInvariant) {
   EXPECT_DEATH(voice->startPlaying(ramp), "initialBuffers\\[i\\]\\.size\\(\\) >= \\(BufferSize\\*2\\)");
   ramp->initialBuffers.assign(StreamingSound::NumBuffers + 1, std::vector<float>(StreamingSound::BufferSize * 2));
   EXPECT_DEATH(voice->startPlaying(ramp), "i < NumBuffers");
+}
+
+namespace {
+// One set of voices of every kind, in the order they are mixed. Two sets built alike play alike.
+struct VoiceSet {
+  explicit VoiceSet(const boost::shared_ptr<RampLoader>& ramp) {
+    const std::vector<float>& tone = shortTone();
+    float* toneData = const_cast<float*>(tone.data());
+    const int toneSize = static_cast<int>(tone.size());
+    for (int i = 0; i < Count; ++i) voices.emplace_back(new StreamingSound);
+    auto preloaded = [&](int i, float pan, bool loop) {
+      voices[i]->setPan(pan);
+      voices[i]->setLoop(loop);
+      voices[i]->startPlaying(toneData, toneSize, L"Tone");
+    };
+    auto streamed = [&](int i, bool fade) {
+      voices[i]->setLoop(true);
+      voices[i]->setFade(fade);
+      voices[i]->startPlaying(ramp);
+    };
+    preloaded(0, 0.3f, true);
+    streamed(1, false);
+    voices[2]->setLoop(true);  // three frames: more loops in a block than a batch takes
+    voices[2]->startPlaying(three, 6, L"Three");
+    voices[3]->setLevel(0.5f, false);  // steady, but not at unity gain
+    preloaded(3, 0.5f, true);
+    streamed(4, true);  // fading in
+    preloaded(5, 0.8f, false);  // ends in a later block
+    voices[6]->registerCallback(0.3f, &timed);
+    preloaded(6, 0.5f, true);
+    // voice 7 is never started
+    streamed(8, false);
+    for (int i = 9; i < Count; ++i) preloaded(i, i / 20.0f, true);
+    voices[Count - 1]->setLevel(0.25f, true);  // a level ramp after the others
+    // Different positions, so the voices' ring-buffer ends and loops fall on different frames
+    // and no two voices add the same numbers.
+    std::vector<float> scratch(2 * 20000);
+    for (int i = 1; i < Count; ++i)
+      if (i != 7) voices[i]->getAudio(scratch.data(), (i * 997) % 19000);
+  }
+  std::vector<StreamingSound*> pointers() const {
+    std::vector<StreamingSound*> p;
+    for (const std::unique_ptr<StreamingSound>& v : voices) p.push_back(v.get());
+    return p;
+  }
+  static const int Count = 20;
+  float three[6] = {0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f};
+  Recorder timed;
+  std::vector<std::unique_ptr<StreamingSound>> voices;
+};
+}  // namespace
+
+TEST(StreamingSound, VoicesMixedTogetherSumAsOneAtATime) {
+  boost::shared_ptr<RampLoader> ramp(new RampLoader(200000, 200000));
+  giveInitialBuffers(*ramp);
+  VoiceSet together(ramp);
+  VoiceSet alone(ramp);
+  const std::vector<StreamingSound*> voices = together.pointers();
+  for (int block = 0; block < 12; ++block) {
+    std::vector<float> mixed(2 * 4096, 0.0f);
+    std::vector<float> expected(2 * 4096, 0.0f);
+    StreamingSound::mixVoices(voices.data(), VoiceSet::Count, mixed.data(), 4096);
+    for (const std::unique_ptr<StreamingSound>& voice : alone.voices) voice->getAudio(expected.data(), 4096);
+    for (int i = 0; i < 2 * 4096; ++i) {
+      uint32_t got, want;
+      std::memcpy(&got, &mixed[i], sizeof(got));
+      std::memcpy(&want, &expected[i], sizeof(want));
+      ASSERT_EQ(want, got) << "block " << block << " float " << i << ": " << mixed[i] << " for " << expected[i];
+    }
+    for (int i = 0; i < VoiceSet::Count; ++i) {
+      together.voices[i]->threadUpdate();
+      alone.voices[i]->threadUpdate();
+      ASSERT_EQ(alone.voices[i]->isActive(), together.voices[i]->isActive()) << "voice " << i << " block " << block;
+    }
+  }
+  EXPECT_FALSE(together.voices[5]->isActive()) << "the one-shot ended";
+  EXPECT_EQ(1u, together.timed.times.size());
+  EXPECT_EQ(alone.timed.times.size(), together.timed.times.size());
 }
