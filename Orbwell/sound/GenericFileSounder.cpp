@@ -30,13 +30,51 @@ GenericFileSounder::~GenericFileSounder() {
   delete[] sounds;
 }
 
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "the audio thread takes no lock");
+
+GenericFileSounder::VoiceList::VoiceList() {
+  for (int w = 0; w < Words; ++w) {
+    announced[w].store(0);
+    listed[w] = 0;
+  }
+}
+
+void GenericFileSounder::VoiceList::announce(int index) {
+  announced[index / 64].fetch_or(uint64_t(1) << (index % 64), std::memory_order_release);
+}
+
+int GenericFileSounder::VoiceList::take(int* indices) {
+  int count = 0;
+  for (int w = 0; w < Words; ++w) {
+    if (announced[w].load(std::memory_order_relaxed) != 0)
+      listed[w] |= announced[w].exchange(0, std::memory_order_acquire);
+    for (uint64_t bits = listed[w]; bits != 0; bits &= bits - 1) indices[count++] = 64 * w + __builtin_ctzll(bits);
+  }
+  return count;
+}
+
+void GenericFileSounder::VoiceList::drop(int index) { listed[index / 64] &= ~(uint64_t(1) << (index % 64)); }
+
 void GenericFileSounder::getAudio(float* /*input*/, float* output, int frames) {
   std::memset(output, 0, sizeof(float) * 2 * frames);
-  for (int i = 0; i < NumVoices; ++i) sounds[i].getAudio(output, frames);
+  int indices[NumVoices];
+  StreamingSound* voices[NumVoices];
+  const int count = mixed.take(indices);
+  for (int i = 0; i < count; ++i) voices[i] = &sounds[indices[i]];
+  StreamingSound::mixVoices(voices, count, output, frames);
+  // A voice seen inactive is dropped; should it be started again meanwhile, it is announced again.
+  for (int i = 0; i < count; ++i)
+    if (!voices[i]->isActive()) mixed.drop(indices[i]);
 }
 
 void GenericFileSounder::refillStreams() {
-  for (int i = 0; i < NumVoices; ++i) sounds[i].threadUpdate();
+  int indices[NumVoices];
+  const int count = refilled.take(indices);
+  for (int i = 0; i < count; ++i) {
+    StreamingSound& voice = sounds[indices[i]];
+    voice.threadUpdate();
+    if (!voice.isActive()) refilled.drop(indices[i]);
+  }
 }
 
 bool GenericFileSounder::run() {
@@ -115,10 +153,14 @@ GenericFileSounder::StartResult GenericFileSounder::startVoice(int index, const 
   if (how.setsPan) voice.setPan(how.pan);
   if (pre == preLoadedBuffers.end()) {
     voice.startPlaying(streamed->second);
+    mixed.announce(index);
+    refilled.announce(index);
     return Started;
   }
   voice.startPlaying(pre->second.data, pre->second.size, name);
-  return pre->second.size >= 2 ? Started : NothingToPlay;
+  if (pre->second.size < 2) return NothingToPlay;
+  mixed.announce(index);
+  return Started;
 }
 
 void GenericFileSounder::triggerSound(const std::wstring& name, float pan) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -28,14 +29,14 @@ public:
   // Ends and joins the worker, then frees everything. The audio device must be stopped first.
   ~GenericFileSounder() override;
 
-  // Audio thread.
+  // Audio thread: mixes the sounding voices, in index order; a block visits only those.
   void getAudio(float* input, float* output, int frames) override;
   // Main thread, during loading.
   void loadSoundFileResource(boost::shared_ptr<SoundFileLoader> loader) override;
   // Worker thread body: a refill pass every 62 ms until the destructor asks it to end.
   bool run() override;
   // One refill pass over every active streaming voice, in index order. The worker's; a sounder
-  // built without a thread backend has no worker, and then its owner may call it.
+  // built without a thread backend has no worker, and then its owner may call it (one thread only).
   void refillStreams();
 
   // Main thread. pan: 0 left, 0.5 centre, 1 right.
@@ -54,6 +55,27 @@ public:
   bool isPreloaded(const std::wstring& name) const { return preLoadedBuffers.count(name) != 0; }
 
 private:
+  // The voices one thread visits, in index order, kept by that thread alone. The main thread only
+  // announces a voice it has started (after the start's release store of the fade level); the
+  // owner takes the announcements before each pass and drops a voice it finds inactive. A voice
+  // that is started again is announced again, so every active voice is listed or announced.
+  class VoiceList {
+  public:
+    VoiceList();
+    // Main thread, after the voice's start.
+    void announce(int index);
+    // The owner: lists the announced voices, then writes their indices in index order into
+    // `indices`; returns how many.
+    int take(int* indices);
+    // The owner: the voice is found inactive.
+    void drop(int index);
+
+  private:
+    static const int Words = (NumVoices + 63) / 64;
+    std::atomic<uint64_t> announced[Words];  // release by announce, acquire by take
+    uint64_t listed[Words];                   // the owner's
+  };
+
   // How a voice is started: one-shot, loop or music.
   struct VoiceStart {
     bool fade;
@@ -74,6 +96,8 @@ private:
   std::map<std::wstring, boost::shared_ptr<SoundFileLoader>> loaders;
   std::map<std::wstring, PreLoadedBuffer> preLoadedBuffers;
   StreamingSound* sounds;  // NumVoices voices, allocated once (their rings are about 34 MB)
+  VoiceList mixed;     // owned by the audio thread
+  VoiceList refilled;  // streaming voices, owned by the worker
   int musicIndex = -1;
   std::atomic<bool> quit;
 };

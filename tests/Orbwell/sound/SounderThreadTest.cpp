@@ -2,6 +2,7 @@
 // stopped all the time (run under ThreadSanitizer as well): the checked stream plays on, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -44,6 +45,13 @@ protected:
   void finishAudio() {
     stopAudio.store(true);
     audio.join();
+  }
+  // Waits until the audio thread has mixed `frames` frames in all; false when it never did.
+  bool waitForMixed(long frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (mixed.load() < frames && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return mixed.load() >= frames;
   }
 
   std::unique_ptr<GenericFileSounder> sounder;
@@ -108,4 +116,33 @@ TEST_F(SounderThreads, MusicHandOverAndShutdownWhileStreaming) {
   for (float v : left) ASSERT_TRUE(v > -64.0f && v < 64.0f) << v;
   // Streams are still playing and the worker still refilling them: the destructor ends it first.
   sounder.reset();
+}
+
+TEST_F(SounderThreads, RestartedVoicesEndSilentAndPlayAgain) {
+  startAudio();
+  // The same few voices stopped and at once started again, streamed and preloaded in turn, while
+  // the audio thread and the worker may still be holding them from their last start.
+  for (int round = 0; round < 300; ++round) {
+    const int index = sounder->triggerLoop(round % 2 ? L"Long" : L"Short", 0.0f);
+    ASSERT_GE(index, 0);
+    if (round % 3 != 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    sounder->stopLoop(index);
+  }
+  const long stopped = mixed.load();
+  ASSERT_TRUE(waitForMixed(stopped + 4 * 1024)) << "the audio thread mixed only " << mixed.load() << " frames";
+  const long started = mixed.load();
+  ASSERT_GE(sounder->triggerLoop(L"Ramp", 0.0f), 0);
+  ASSERT_TRUE(waitForMixed(started + 8 * 1024)) << "the audio thread mixed only " << mixed.load() << " frames";
+  finishAudio();
+
+  // A block begun after the stops holds nothing of the stopped voices.
+  for (long f = stopped + 1024; f < started; ++f) ASSERT_EQ(0.0f, left[f]) << "frame " << f;
+  // The voice started last is heard from the block after its start on, from its first frame, and
+  // through every block since: its first ring buffers came with its start, so it cannot run dry.
+  long onset = started;
+  while (onset < static_cast<long>(left.size()) && left[onset] == 0.0f) ++onset;
+  ASSERT_LE(onset, started + 2 * 1024) << "the restarted voice was not heard";
+  const long end = std::min(static_cast<long>(left.size()), onset + 30000);
+  ASSERT_GE(end - onset, 4 * 1024);
+  for (long f = onset; f < end; ++f) ASSERT_EQ(RampLoader::left(f - onset + 1) * 0.5f, left[f]) << "frame " << f;
 }
