@@ -14,7 +14,7 @@ static_assert(std::atomic<float>::is_always_lock_free, "the audio thread takes n
 static_assert(std::atomic<bool>::is_always_lock_free, "the audio thread takes no lock");
 
 const int MaxRuns = 4;       // stretches of a batched voice's block: a ring-buffer end or a few loops of a short sound
-const int MaxBatch = 8;      // voices added in one pass over the output
+const int MaxBatch = 16;     // voices added in one pass over the output
 const int RampFrames = 256;  // frames whose fade and level gains are worked out ahead of their mix
 
 // out += ((src * fade) * level) * mul, per channel, for G voices in one pass: each output float
@@ -38,7 +38,7 @@ void addVoices(float* __restrict out, int frames, const float* const* sources, c
     float acc[8];
 #pragma GCC unroll 8
     for (int j = 0; j < 8; ++j) acc[j] = out[i + j];
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int q = 0; q < G; ++q) {
       const float* s = src[q] + i;
 #pragma GCC unroll 4
@@ -62,14 +62,17 @@ void addVoices(float* __restrict out, int frames, const float* const* sources, c
   }
 }
 
-// Adds `count` voices in passes of 8, 4, 2 and 1; passes in voice order keep each float's sum order.
+// Adds `count` voices in passes of 16, 8, 4, 2 and 1; passes in voice order keep each float's sum order.
 template <bool Unity>
 void addVoicesInPasses(float* out, int frames, int count, const float* const* sources, const float* mulL,
                        const float* mulR, const float* fade, const float* level) {
   int q = 0;
   while (q < count) {
     const int left = count - q;
-    if (left >= 8) {
+    if (left >= 16) {
+      addVoices<16, Unity>(out, frames, sources + q, mulL + q, mulR + q, fade + q, level + q);
+      q += 16;
+    } else if (left >= 8) {
       addVoices<8, Unity>(out, frames, sources + q, mulL + q, mulR + q, fade + q, level + q);
       q += 8;
     } else if (left >= 4) {
