@@ -364,7 +364,7 @@ struct VoiceSet {
     preloaded(6, 0.5f, true);
     // voice 7 is never started
     streamed(8, false);
-    for (int i = 9; i < Count; ++i) preloaded(i, i / 20.0f, true);
+    for (int i = 9; i < Count; ++i) preloaded(i, i / 28.0f, true);
     voices[Count - 1]->setLevel(0.25f, true);  // a level ramp after the others
     // Different positions, so the voices' ring-buffer ends and loops fall on different frames
     // and no two voices add the same numbers.
@@ -377,7 +377,7 @@ struct VoiceSet {
     for (const std::unique_ptr<StreamingSound>& v : voices) p.push_back(v.get());
     return p;
   }
-  static const int Count = 20;
+  static const int Count = 28;
   float three[6] = {0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f};
   Recorder timed;
   std::vector<std::unique_ptr<StreamingSound>> voices;
