@@ -204,6 +204,11 @@ double sdlMixerThroughSDL(const SoundFile& sound, int voices, double seconds) {
   return perBlock;
 }
 
+// The machine may be shared: each side runs three times, taking turns, and keeps its least
+// disturbed (shortest) time per block.
+const int Rounds = 3;
+const double RoundSeconds = 0.5;
+
 void compareWithSDLMixer() {
   const double toPerSecond = Rate / BlockFrames;  // blocks per second of audio
   printf("\nThe same mix run flat out by SDL's audio thread (disk driver to /dev/null), 4096-frame blocks:\n");
@@ -211,16 +216,23 @@ void compareWithSDLMixer() {
          "x real time");
   for (const SoundFile* sound : {&Preloaded, &Streamed}) {
     for (int voices : VoiceCounts) {
-      const double ours = orbwellThroughSDL(*sound, voices, 1.0) * toPerSecond;
-      const double theirs = sdlMixerThroughSDL(*sound, voices, 1.0) * toPerSecond;
+      double ours = 0.0, theirs = 0.0;
+      for (int round = 0; round < Rounds; ++round) {
+        const double o = orbwellThroughSDL(*sound, voices, RoundSeconds) * toPerSecond;
+        const double t = sdlMixerThroughSDL(*sound, voices, RoundSeconds) * toPerSecond;
+        if (o > 0 && (ours == 0 || o < ours)) ours = o;
+        if (t > 0 && (theirs == 0 || t < theirs)) theirs = t;
+      }
       printf("%-10s %6d %14.3f %14.3f %10.2f %12.0f\n", sound->streamed ? "streamed" : "preloaded", voices,
              ours * 1e3, theirs * 1e3, theirs > 0 ? ours / theirs : 0.0, ours > 0 ? 1.0 / ours : 0.0);
     }
   }
-  printf("(ms/s: milliseconds of SDL's audio thread per second of audio, SDL's own per-block work included;\n"
-         " ratio: Orbwell / SDL_mixer, lower is faster. Both play the same decoded sounds from memory. The\n"
-         " streamed rows also include the ring refills, here copies from memory done on the audio thread; in\n"
-         " the program the worker thread does them, decoding, and BM_RefillStreamed above times that.)\n");
+  printf("(ms/s: milliseconds of SDL's audio thread per second of audio, SDL's own per-block work included,\n"
+         " the shortest of %d turns of %.1f s each side; ratio: Orbwell / SDL_mixer, lower is faster. Both play\n"
+         " the same decoded sounds from memory. The streamed rows also include the ring refills, here copies\n"
+         " from memory done on the audio thread; in the program the worker thread does them, decoding, and\n"
+         " BM_RefillStreamed above times that.)\n",
+         Rounds, RoundSeconds);
 }
 
 }  // namespace
