@@ -5,6 +5,7 @@
 #include "Orbwell/Application.h"
 #include "Orbwell/GlobalData.h"
 #include "Orbwell/KeyManager.h"
+#include "Orbwell/drawing/GLESDrawer.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/sound/GenericFileSounder.h"
@@ -44,8 +45,11 @@ void AppSettings::setLoadingColours(const ThreeFloats& background, const ThreeFl
 }
 
 boost::shared_ptr<Drawer> AppSettings::getDrawer(const std::wstring& name) {
-  // Only the fixed-function drawer exists in this build; every other name falls back to it.
-  if (name != L"GLImmediateDrawer") OBW_LOG(L"GLESDrawer not supported. Falling back to GLImmediateDrawer");
+  // Exactly this name asks for the fixed-function drawer; every other one, the empty name included,
+  // for the shader drawer where the context can run it.
+  if (name == L"GLImmediateDrawer") return boost::shared_ptr<Drawer>(new GLImmediateDrawer());
+  if (GLESDrawer::isSupported()) return boost::shared_ptr<Drawer>(new GLESDrawer());
+  OBW_LOG(L"GLESDrawer not supported. Falling back to GLImmediateDrawer");
   return boost::shared_ptr<Drawer>(new GLImmediateDrawer());
 }
 

@@ -1,5 +1,6 @@
 // Tests of the game's settings hooks: start-up settings, the start state, default key mappings against
-// a "keyconfig.txt", the loading colours and the drawer, sounder and global-data factories.
+// a "keyconfig.txt", the loading colours and the sounder and global-data factories (the drawer
+// choice needs an OpenGL context: GameDrawerChoiceTest).
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,9 +13,7 @@
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/GlobalData.h"
 #include "Orbwell/KeyManager.h"
-#include "Orbwell/drawing/GLImmediateDrawer.h"
 #include "Orbwell/helper/CmdLineParams.h"
-#include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "src/GamePlayState.h"
 #include "support/HelperTestSupport.h"
@@ -107,25 +106,6 @@ TEST_F(GameSettingsTest, DefaultKeysRespectKeyconfig) {
       EXPECT_EQ(keys.getMappings().size(), c.mappings);
     }
   }
-}
-
-TEST_F(GameSettingsTest, DrawerFallsBackToTheImmediateDrawer) {
-  struct Case { std::wstring name; bool logs; };
-  const Case cases[] = {{L"GLImmediateDrawer", false}, {L"", true}, {L"glimmediatedrawer", true}, {L"GLESDrawer", true}};
-  std::vector<std::wstring> messages;
-  DebugLogFile::getInstance().setListener([&messages](const std::wstring& m) { messages.push_back(m); });
-  AppSettings settings;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
-    messages.clear();
-    boost::shared_ptr<Drawer> drawer = settings.getDrawer(c.name);
-    EXPECT_TRUE(boost::dynamic_pointer_cast<GLImmediateDrawer>(drawer));
-    int fallbacks = 0;
-    for (const std::wstring& m : messages)
-      if (m.find(L"GLESDrawer not supported. Falling back to GLImmediateDrawer") != std::wstring::npos) ++fallbacks;
-    EXPECT_EQ(fallbacks, c.logs ? 1 : 0);
-  }
-  DebugLogFile::getInstance().setListener(nullptr);
 }
 
 TEST_F(GameSettingsTest, SounderAndGlobalData) {
