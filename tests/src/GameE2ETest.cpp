@@ -1,6 +1,7 @@
 // End-to-end tests of the real game executable under the X server: loading to the title screen, a
-// click and keys starting and steering the match, "Escape" ending the program, and the start
-// announcement in the audio written by SDL's disk driver. Each step waits for what it expects to see,
+// click and keys starting and steering the match, "Escape" ending the program, the start
+// announcement in the audio written by SDL's disk driver, and the drawer the game sets up: the
+// shader drawer by default, the immediate-mode one by name or where the GL has no shaders. Each step waits for what it expects to see,
 // however slowly a busy machine runs the game; a wait that ends without it says what it saw last and
 // keeps that screenshot in $ORBWELL_ARTIFACTS_DIR.
 #include <sys/stat.h>
@@ -144,10 +145,13 @@ Shot fromXwd(const std::string& dump) {
 // What a screenshot shows that it should not: empty when it shows what is wanted.
 using Problem = std::function<std::string(const Shot&)>;
 
-// One running game with a fresh home folder and its own audio file, on its own X server.
+// One running game with a fresh home folder and its own audio file, on its own X server. `args`
+// follow the window and debug arguments; `environment` is set in the game's process only.
 class Game {
 public:
-  explicit Game(const std::string& tag) : tag(tag) {
+  explicit Game(const std::string& tag, const std::vector<std::string>& args = {},
+                const std::vector<std::pair<std::string, std::string>>& environment = {})
+      : tag(tag) {
     char pattern[] = "/tmp/vortane-e2e-XXXXXX";
     home = mkdtemp(pattern);
     const char* art = std::getenv("ORBWELL_ARTIFACTS_DIR");
@@ -165,8 +169,14 @@ public:
       setenv("SDL_DISKAUDIODELAY", "23", 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       setenv("DISPLAY", display.c_str(), 1);
+      for (const auto& variable : environment) setenv(variable.first.c_str(), variable.second.c_str(), 1);
       const std::string exe = std::string(ORBWELL_BINARY_DIR) + "/vortane";
-      execl(exe.c_str(), exe.c_str(), "--window", "-w", "1280", "-h", "720", "--debug", (char*)nullptr);
+      std::vector<std::string> words = {exe, "--window", "-w", "1280", "-h", "720", "--debug"};
+      words.insert(words.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(&word[0]);
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
       _exit(127);
     }
   }
@@ -407,6 +417,37 @@ std::string bothMovedProblem(const Shot& s) {
                           {896, 360, true, "the triangle is still at its start"}});
 }
 
+// The title's pixels (white on the start colours) in a title screenshot.
+std::vector<std::pair<int, int>> titlePixelsOf(const Shot& title) {
+  std::vector<std::pair<int, int>> pixels;
+  for (int y = 20; y < 110; ++y)
+    for (int x = 32; x < 400; ++x)
+      if (title.at(x, y) == White) pixels.emplace_back(x, y);
+  return pixels;
+}
+
+// Which drawer the game set up, told by a line only that drawer's set-up logs, and whether the
+// shader drawer was turned down first. Empty when the log shows what is wanted.
+const char* const ShaderDrawerSetUp = "GLESDrawer: Default shader loaded.";
+const char* const ImmediateDrawerSetUp = "GLImmediateDrawer: GL_TEXTURE_WIDTH = ";
+const char* const FallbackMessage = "GLESDrawer not supported. Falling back to GLImmediateDrawer";
+std::string drawerProblem(const std::string& log, bool shaderDrawer, bool fallback) {
+  const size_t shader = log.find(ShaderDrawerSetUp);
+  const size_t immediate = log.find(ImmediateDrawerSetUp);
+  const size_t fellBack = log.find(FallbackMessage);
+  std::string problem;
+  auto complain = [&](const std::string& what) { problem += (problem.empty() ? "" : "; ") + what; };
+  if ((shader != std::string::npos) != shaderDrawer)
+    complain(std::string(shaderDrawer ? "no" : "a") + " \"" + ShaderDrawerSetUp + "\"");
+  if ((immediate != std::string::npos) == shaderDrawer)
+    complain(std::string(shaderDrawer ? "a" : "no") + " \"" + ImmediateDrawerSetUp + "\"");
+  if ((fellBack != std::string::npos) != fallback)
+    complain(std::string(fallback ? "no" : "a") + " \"" + FallbackMessage + "\"");
+  else if (fallback && immediate != std::string::npos && immediate < fellBack)
+    complain("the fallback message after the immediate-mode drawer's set-up");
+  return problem;
+}
+
 // The gl label: these tests run where an X server runs (they start their own beside it).
 bool haveDisplay() {
   const char* d = std::getenv("DISPLAY");
@@ -472,6 +513,8 @@ TEST(GameE2E, TitleClickStartSteeringEscapeAndTheStartAnnouncement) {
   ASSERT_TRUE(g.findWindow()) << g.seen;
   Shot title;
   ASSERT_TRUE(waitForTitle(g, title)) << g.seen;
+  // No drawer asked for: the shader drawer.
+  EXPECT_EQ(drawerProblem(g.log(), true, false), "");
 
   // The title "Vortane" in the square's colour (white) at the top left, nothing white beside it.
   EXPECT_GT(title.count(32, 20, 400, 110, White), 1500);
@@ -479,10 +522,7 @@ TEST(GameE2E, TitleClickStartSteeringEscapeAndTheStartAnnouncement) {
   // The square's outline and body around its centre, the triangle's around its own.
   EXPECT_GT(title.count(384 - 36, 360 - 36, 384 + 36, 360 + 36, White), 1500);
   EXPECT_GT(title.count(896 - 44, 360 - 53, 896 + 44, 360 + 36, Black), 1000);
-  std::vector<std::pair<int, int>> titlePixels;
-  for (int y = 20; y < 110; ++y)
-    for (int x = 32; x < 400; ++x)
-      if (title.at(x, y) == White) titlePixels.emplace_back(x, y);
+  const std::vector<std::pair<int, int>> titlePixels = titlePixelsOf(title);
 
   // No background bars for this run (keeps the background plain for the pixel checks). The X server
   // hands the key, the pointer move and the click to the game in this order.
@@ -543,17 +583,51 @@ TEST(GameE2E, TitleClickStartSteeringEscapeAndTheStartAnnouncement) {
   std::printf("AnnounceGo correlation: %.3f after the click, %.3f before\n", after, before);
 }
 
-TEST(GameE2E, EscapeOnTheTitleScreenQuits) {
+TEST(GameE2E, TheImmediateDrawerByNameAndEscapeOnTheTitleScreenQuits) {
   if (!haveDisplay()) GTEST_SKIP() << "needs an X server (DISPLAY)";
   ASSERT_TRUE(haveTools()) << "Xvfb, xdotool, xwd and ImageMagick are needed";
-  Game g("escape");
+  Game g("escape", {"-d", "GLImmediateDrawer"});
   ASSERT_TRUE(g.findWindow()) << g.seen;
   Shot title;
   ASSERT_TRUE(waitForTitle(g, title)) << g.seen;
+  EXPECT_EQ(drawerProblem(g.log(), false, false), "");
   g.focus();
   g.xdo("key --window " + g.window + " Escape");
   EXPECT_EQ(g.waitExit(StepSeconds), 0) << g.seen;
   EXPECT_NE(g.log().find("SDL1.2Main: Quitting."), std::string::npos);
+}
+
+// Where the context reports a GL without shaders, the game says so, falls back to the immediate-mode
+// drawer and plays: the title shows, a click starts the match and the triangle follows the pointer.
+TEST(GameE2E, AnOldGLFallsBackToTheImmediateDrawerAndPlays) {
+  if (!haveDisplay()) GTEST_SKIP() << "needs an X server (DISPLAY)";
+  ASSERT_TRUE(haveTools()) << "Xvfb, xdotool, xwd and ImageMagick are needed";
+  Game g("fallback", {}, {{"MESA_GL_VERSION_OVERRIDE", "1.5"}});
+  ASSERT_TRUE(g.findWindow()) << g.seen;
+  Shot title;
+  ASSERT_TRUE(waitForTitle(g, title)) << g.seen;
+  EXPECT_EQ(drawerProblem(g.log(), false, true), "");
+  // The context the game got reports the old version (vendor : renderer : version).
+  const std::string log = g.log();
+  const size_t implementation = log.find("GLImmediateDrawer: OpenGL implementation = ");
+  ASSERT_NE(implementation, std::string::npos);
+  const std::string line = log.substr(implementation, log.find('\n', implementation) - implementation);
+  EXPECT_NE(line.find(" : 1.5"), std::string::npos) << line;
+  const std::vector<std::pair<int, int>> titlePixels = titlePixelsOf(title);
+  ASSERT_GT(titlePixels.size(), 1500u) << "no title drawn";
+
+  g.focus();
+  g.xdo("key b");
+  g.xdo("mousemove --window " + g.window + " 896 360");
+  g.xdo("click 1");
+  Shot shot;
+  auto titleShows = [&](const Shot& s) { return titleShowsProblem(s, titlePixels); };
+  ASSERT_TRUE(g.waitFor("started", titleShows, shot)) << g.seen;
+  g.xdo("mousemove --window " + g.window + " 896 650");
+  ASSERT_TRUE(g.waitFor("triangle-moved", triangleAtPointerProblem, shot)) << g.seen;
+
+  g.xdo("key --window " + g.window + " Escape");
+  EXPECT_EQ(g.waitExit(StepSeconds), 0) << g.seen;
 }
 
 }  // namespace
