@@ -1,7 +1,6 @@
 // The loading screen for real: the game's resource list loaded from the data folder into the
 // immediate-mode drawer and the real sound player, frame by frame in an OpenGL window, with a
 // picture of the spiral taken mid-loading and every load checked in the log.
-#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -15,6 +14,7 @@
 #include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "GLTestWindow.h"
+#include "support/Artifacts.h"
 #include "support/FakeApplication.h"
 
 namespace {
@@ -31,19 +31,6 @@ Pixel at(const std::vector<unsigned char>& rgb, int width, int height, int x, in
 
 bool near(const Pixel& p, int r, int g, int b) {
   return std::abs(p.r - r) <= 8 && std::abs(p.g - g) <= 8 && std::abs(p.b - b) <= 8;
-}
-
-// Writes the read-back picture as a PNG artifact (through a PPM and ImageMagick).
-void saveArtifact(const std::vector<unsigned char>& rgb, int width, int height, const std::string& name) {
-  const char* dir = std::getenv("ORBWELL_ARTIFACTS_DIR");
-  const std::string base = std::string(dir && *dir ? dir : ORBWELL_BINARY_DIR) + "/" + name;
-  FILE* f = std::fopen((base + ".ppm").c_str(), "wb");
-  if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (int y = 0; y < height; ++y) std::fwrite(&rgb[size_t(height - 1 - y) * width * 3], 1, size_t(width) * 3, f);
-  std::fclose(f);
-  const std::string cmd = "convert '" + base + ".ppm' '" + base + ".png' 2>/dev/null && rm -f '" + base + ".ppm'";
-  if (std::system(cmd.c_str()) != 0) std::remove((base + ".ppm").c_str());
 }
 
 class LoadingForReal : public ::testing::Test {
@@ -87,7 +74,7 @@ TEST_F(LoadingForReal, EveryResourceLoadsBehindTheSpiralAndTheScreenFadesToTheSt
     if (frame == 8) {
       // Eight of the eleven items are in: the spiral has run from the centre outwards.
       drawer->getScreenPixels(rgb);
-      saveArtifact(rgb, 1280, 720, "loading-spiral");
+      testartifacts::savePng(rgb, 1280, 720, "loading-spiral");
     }
     gltest::swapBuffers();
   }
