@@ -1,6 +1,7 @@
 // GameBench: frames per second of a busy match scene (bars, particle bursts, long moving tails) drawn
-// by the immediate-mode drawer in a 1280x720 window, against empty frames (clear and swap) measured
-// in the same run. Prints both and their ratio. Usage: GameBench [frames]
+// by each drawer in a 1280x720 window, against empty frames (clear and swap) measured in the same
+// run. Prints the three figures, each drawer's busy / empty ratio and shader / immediate.
+// Usage: GameBench [frames]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/SDL1.2Backend/ImageLoader.h"
+#include "Orbwell/drawing/GLESDrawer.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
 #include "Orbwell/helper/Random.h"
 #include "Orbwell/sound/GenericFileSounder.h"
@@ -51,45 +53,55 @@ void loadImages(boost::shared_ptr<Drawer>& drawer) {
   drawer->loadSingleImage(t.pixels, t.width, t.height, tail.getName());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+// A window with the drawer initialised on it, the game's images loaded; closed with the window.
+boost::shared_ptr<Drawer> openDrawer(bool shader) {
   std::string error;
   if (!gltest::openWindow(1280, 720, error)) {
     std::fprintf(stderr, "GameBench: %s\n", error.c_str());
-    return 1;
+    return boost::shared_ptr<Drawer>();
   }
   AppSettings settings;
   settings.aspectMode = AppSettings::KeepWidth;
-  boost::shared_ptr<Drawer> drawer(new GLImmediateDrawer());
+  boost::shared_ptr<Drawer> drawer;
+  if (shader) drawer.reset(new GLESDrawer());
+  else drawer.reset(new GLImmediateDrawer());
   drawer->initialise(1280, 720, settings);
   loadImages(drawer);
+  return drawer;
+}
 
+void closeDrawer(boost::shared_ptr<Drawer>& drawer) {
+  drawer.reset();
+  gltest::closeWindow();
+}
+
+// Empty frames: clear and swap only.
+double emptyFps(boost::shared_ptr<Drawer>& drawer, int frames) {
+  for (int i = 0; i < 30; ++i) {
+    drawer->beginDrawing();
+    drawer->endDrawing();
+    gltest::swapBuffers();
+  }
+  const Clock::time_point t0 = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    drawer->beginDrawing();
+    drawer->endDrawing();
+    gltest::swapBuffers();
+  }
+  return frames / seconds(t0, Clock::now());
+}
+
+// Busy frames, the same on every drawer (one seed, one script): one tick and one drawn frame each;
+// the square turns every 12 ticks and the triangle chases a point on a wide circle, so both tails
+// stay long.
+double busyFps(boost::shared_ptr<Drawer>& drawer, int frames) {
   FakeApplication app(drawer->getDrawingAreaSize());
   boost::shared_ptr<Sounder> sounder(new GenericFileSounder());  // no sounds: requests are only logged
   Random::getGlobal().state = 20240601;
   GamePlayState state(app, sounder);
   GamePlayStateProbe::start(state);
   const wchar_t* directions[] = {L"P1Right", L"P1Down", L"P1Left", L"P1Up"};
-
-  // Empty frames: clear and swap only.
-  for (int i = 0; i < 30; ++i) {
-    drawer->beginDrawing();
-    drawer->endDrawing();
-    gltest::swapBuffers();
-  }
-  const Clock::time_point e0 = Clock::now();
-  for (int i = 0; i < frames; ++i) {
-    drawer->beginDrawing();
-    drawer->endDrawing();
-    gltest::swapBuffers();
-  }
-  const Clock::time_point e1 = Clock::now();
-
-  // Busy frames: one tick and one drawn frame each; the square turns every 12 ticks and the
-  // triangle chases a point on a wide circle, so both tails stay long.
-  const Clock::time_point b0 = Clock::now();
+  const Clock::time_point t0 = Clock::now();
   for (int i = 0; i < frames; ++i) {
     if (i % 12 == 0) {
       state.keyUp(directions[(i / 12 + 3) % 4], L"", 0);
@@ -104,15 +116,27 @@ int main(int argc, char** argv) {
     drawer->endDrawing();
     gltest::swapBuffers();
   }
-  const Clock::time_point b1 = Clock::now();
+  return frames / seconds(t0, Clock::now());
+}
 
-  const double emptyFps = frames / seconds(e0, e1);
-  const double busyFps = frames / seconds(b0, b1);
-  std::printf("GameBench: %d frames at 1280x720, GLImmediateDrawer\n", frames);
-  std::printf("empty frame (clear + swap): %8.1f fps\n", emptyFps);
-  std::printf("busy match scene:           %8.1f fps\n", busyFps);
-  std::printf("ratio busy / empty:         %8.3f\n", busyFps / emptyFps);
-  drawer.reset();
-  gltest::closeWindow();
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+  double empty = 0, immediate = 0, shader = 0;
+  for (const bool useShader : {false, true}) {
+    boost::shared_ptr<Drawer> drawer = openDrawer(useShader);
+    if (!drawer) return 1;
+    if (!useShader) empty = emptyFps(drawer, frames);
+    (useShader ? shader : immediate) = busyFps(drawer, frames);
+    closeDrawer(drawer);
+  }
+  std::printf("GameBench: %d frames at 1280x720\n", frames);
+  std::printf("empty frame (clear + swap):           %8.1f fps\n", empty);
+  std::printf("busy match scene, GLImmediateDrawer:  %8.1f fps\n", immediate);
+  std::printf("busy match scene, GLESDrawer:         %8.1f fps\n", shader);
+  std::printf("ratio GLImmediateDrawer busy / empty: %8.3f\n", immediate / empty);
+  std::printf("ratio GLESDrawer busy / empty:        %8.3f\n", shader / empty);
+  std::printf("ratio GLESDrawer / GLImmediateDrawer: %8.3f\n", shader / immediate);
   return 0;
 }
