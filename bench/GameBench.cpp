@@ -1,7 +1,8 @@
 // GameBench: frames per second of a busy match scene (bars, particle bursts, long moving tails) drawn
 // by each drawer in a 1280x720 window, against empty frames (clear and swap) measured in the same
 // run. Prints the three figures, each drawer's busy / empty ratio and shader / immediate.
-// Usage: GameBench [frames]
+// Usage: GameBench [frames [drawer]]; with a drawer's class name only that drawer's busy scene runs
+// (for profiling one of them).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,12 +124,19 @@ double busyFps(boost::shared_ptr<Drawer>& drawer, int frames) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+  const std::string only = argc > 2 ? argv[2] : "";
+  if (!only.empty() && only != "GLImmediateDrawer" && only != "GLESDrawer") {
+    std::fprintf(stderr, "GameBench: no drawer %s\n", only.c_str());
+    return 1;
+  }
   double empty = 0, immediate = 0, shader = 0;
   for (const bool useShader : {false, true}) {
+    const bool busy = only.empty() || only == (useShader ? "GLESDrawer" : "GLImmediateDrawer");
+    if (useShader && !busy) continue;
     boost::shared_ptr<Drawer> drawer = openDrawer(useShader);
     if (!drawer) return 1;
     if (!useShader) empty = emptyFps(drawer, frames);
-    (useShader ? shader : immediate) = busyFps(drawer, frames);
+    if (busy) (useShader ? shader : immediate) = busyFps(drawer, frames);
     closeDrawer(drawer);
   }
   std::printf("GameBench: %d frames at 1280x720\n", frames);
