@@ -48,6 +48,12 @@ const wchar_t* const GLESDrawer::defaultFragmentShader =
 
 namespace {
 
+// The default fragment program's result for an untextured draw in the uniform colour
+// (obwTextureExists 0, obwUseVertexColour 0), without the texture lookups: both mixes then give
+// obwColour exactly.
+const wchar_t* const kFillFragmentShader =
+    L"#version 120\nuniform vec4 obwColour;\nvoid main() { gl_FragColor = obwColour; }\n";
+
 // Generic attribute indices every program of the drawer is linked with; the vertex arrays use them.
 enum Attribute : GLuint { kPositionAttribute = 0, kTexCoordAttribute = 1, kColourAttribute = 2 };
 // Floats of an image vertex (x, y, u, v) and of a connected-line vertex (x, y, r, g, b, a).
@@ -162,6 +168,7 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
   GLDrawerCommon::setWindowViewport(logPrefix, windowWidth, windowHeight, fitted);
   viewport = fitted.viewport;
   loadDefaultShader();
+  makeFillShader();
   makeFillArray();
   makeSubImageArray();
   makeLineArray();
@@ -178,6 +185,23 @@ void GLESDrawer::loadDefaultShader() {
   } else {
     OBW_LOG(L"GLESDrawer: Could not load default shader. Will not be able to draw anything :(");
   }
+}
+
+void GLESDrawer::makeFillShader() {
+  if (currentShader != defaultShader) return;
+  const GLExtensions& table = *gl;
+  const GLShaderProgram::Built built =
+      GLShaderProgram::buildQuietly(table, defaultVertexShader, kFillFragmentShader,
+                                    [&table](unsigned int program) { bindProgramAttributes(table, program); });
+  if (!built.usable()) {
+    GLShaderProgram::destroy(table, built);
+    return;
+  }
+  fillShader.program = built.program;
+  fillShader.projectionLocation = gl->glGetUniformLocation(built.program, "obwProjectionMatrix");
+  fillShader.modelviewLocation = gl->glGetUniformLocation(built.program, "obwModelviewMatrix");
+  fillShader.colourLocation = gl->glGetUniformLocation(built.program, "obwColour");
+  fillShaderProjectionStale = true;
 }
 
 void GLESDrawer::makeFillArray() {

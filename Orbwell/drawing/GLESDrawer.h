@@ -210,6 +210,7 @@ private:
 
   // The steps of initialise that are this drawer's own, in its order.
   void loadDefaultShader();
+  void makeFillShader();
   void makeFillArray();
   void makeSubImageArray();
   void makeLineArray();
@@ -259,9 +260,13 @@ private:
   // colour, and restores the modelview (which the caller pushed and placed).
   void drawQuad(unsigned int texture, unsigned int vertexArray, int firstVertex, const ThreeFloats& colour,
                 float alpha);
-  // The unit quad scaled onto the rectangle, untextured, in the colour set (or the fill colour
-  // buffer's vertex colours).
-  void drawFill(const TwoFloats& position, const TwoFloats& size, bool vertexColours);
+  // The unit quad scaled onto the rectangle, untextured, in the colour (or, without one, the fill
+  // colour buffer's vertex colours). In a colour while the default program is current: with
+  // fillShader.
+  void drawFill(const TwoFloats& position, const TwoFloats& size, const ThreeFloats* colour, float alpha);
+  // drawFill's part on fillShader: the placed modelview and the colour go to that program only, and
+  // the default program is current again afterwards.
+  void drawFillWithFillShader(const ThreeFloats& colour, float alpha);
   // Writes the texture coordinates of the unit quad's four vertices.
   void writeSubImageTexCoords(const float (&texCoords)[8]);
 
@@ -278,6 +283,12 @@ private:
   DrawingArea::Viewport viewport;
   ImageRegistry<ESImage> images;
   std::map<std::wstring, ShaderInternal> shaders;
+  // What fillRect draws with while the default program is current: the default program's colour
+  // rule for an untextured draw in one colour, without its texture lookups, which a software
+  // rasteriser pays for on every pixel of the large fills. Not a registered shader; program 0 (fills
+  // use the current program) when it could not be built or the default program did not load.
+  ShaderInternal fillShader;
+  bool fillShaderProjectionStale = true;  // the projection changed since fillShader last received it
   FontRegistry fonts{logPrefix};
   GLMatrix projection;
   GLMatrix modelview;

@@ -55,6 +55,7 @@ void GLESDrawer::sendProjection() {
 void GLESDrawer::loadOrthoProjection(float right, float bottom) {
   projection.generateOrthoProjection(0.0f, right, bottom, 0.0f);
   sendProjection();
+  fillShaderProjectionStale = true;
 }
 
 void GLESDrawer::bindTexture(unsigned int texture) {
@@ -235,8 +236,7 @@ void GLESDrawer::fillRect(const TwoFloats& position, const TwoFloats& size, cons
                           float alpha) {
   glBindTexture(GL_TEXTURE_2D, 0);
   boundTexture = 0;
-  setColour(colour, alpha);
-  drawFill(position, size, false);
+  drawFill(position, size, &colour, alpha);
 }
 
 void GLESDrawer::fillGradient(const TwoFloats& position, const TwoFloats& size, const ThreeFloats& topColour,
@@ -248,24 +248,45 @@ void GLESDrawer::fillGradient(const TwoFloats& position, const TwoFloats& size, 
   const float colours[16] = {t.x * ta, t.y * ta, t.z * ta, ta, b.x * ba, b.y * ba, b.z * ba, ba,
                              t.x * ta, t.y * ta, t.z * ta, ta, b.x * ba, b.y * ba, b.z * ba, ba};
   respecifyBuffer(fillColourBuffer, colours, 16, GL_STREAM_DRAW);
-  drawFill(position, size, true);
+  drawFill(position, size, nullptr, 1.0f);
 }
 
-void GLESDrawer::drawFill(const TwoFloats& position, const TwoFloats& size, bool vertexColours) {
+void GLESDrawer::drawFill(const TwoFloats& position, const TwoFloats& size, const ThreeFloats* colour,
+                          float alpha) {
   modelview.push();
   modelview.translate(position.x, position.y, 0.0f);
   modelview.scale(size.x, size.y, 1.0f);
+  bindVertexArray(fillVertexArray);
+  if (colour && fillShader.program != 0 && currentShader == defaultShader) {
+    drawFillWithFillShader(*colour, alpha);
+    // The default program never received the placed modelview.
+    modelview.pop();
+    return;
+  }
   sendModelview();
+  if (colour) setColour(*colour, alpha);
   const ShaderInternal& current = shader();
   setUniform(current.textureExistsLocation, 0.0f);
-  setUniform(current.useVertexColourLocation, vertexColours ? 1.0f : 0.0f);
-  bindVertexArray(fillVertexArray);
+  setUniform(current.useVertexColourLocation, colour ? 0.0f : 1.0f);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  if (vertexColours) setUniform(current.useVertexColourLocation, 0.0f);
+  if (!colour) setUniform(current.useVertexColourLocation, 0.0f);
   // Textured draws that find their texture bound already expect it on.
   setUniform(current.textureExistsLocation, 1.0f);
   modelview.pop();
   sendModelview();
+}
+
+void GLESDrawer::drawFillWithFillShader(const ThreeFloats& colour, float alpha) {
+  const ShaderInternal& fill = fillShader;
+  gl->glUseProgram(fill.program);
+  if (fillShaderProjectionStale) {
+    gl->glUniformMatrix4fv(fill.projectionLocation, 1, GL_FALSE, projection.matrix);
+    fillShaderProjectionStale = false;
+  }
+  gl->glUniformMatrix4fv(fill.modelviewLocation, 1, GL_FALSE, modelview.matrix);
+  gl->glUniform4f(fill.colourLocation, colour.x * alpha, colour.y * alpha, colour.z * alpha, alpha);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  gl->glUseProgram(shader().program);
 }
 
 // ---- Transforms and viewports ----
