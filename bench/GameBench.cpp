@@ -1,13 +1,16 @@
 // GameBench: frames per second of a busy match scene (bars, particle bursts, long moving tails) drawn
 // by each drawer in a 1280x720 window, against empty frames (clear and swap) measured in the same
 // run. Prints the three figures, each drawer's busy / empty ratio and shader / immediate.
-// Usage: GameBench [frames [drawer]]; with a drawer's class name only that drawer's busy scene runs
-// (for profiling one of them).
+// Every figure is the median of a few rounds of the three measurements in turn.
+// Usage: GameBench [frames [rounds [drawer]]]; with a drawer's class name only that drawer's busy
+// scene runs (for profiling one of them).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -120,31 +123,48 @@ double busyFps(boost::shared_ptr<Drawer>& drawer, int frames) {
   return frames / seconds(t0, Clock::now());
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
-  const std::string only = argc > 2 ? argv[2] : "";
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const std::string only = argc > 3 ? argv[3] : "";
   if (!only.empty() && only != "GLImmediateDrawer" && only != "GLESDrawer") {
     std::fprintf(stderr, "GameBench: no drawer %s\n", only.c_str());
     return 1;
   }
-  double empty = 0, immediate = 0, shader = 0;
-  for (const bool useShader : {false, true}) {
-    const bool busy = only.empty() || only == (useShader ? "GLESDrawer" : "GLImmediateDrawer");
-    if (useShader && !busy) continue;
-    boost::shared_ptr<Drawer> drawer = openDrawer(useShader);
-    if (!drawer) return 1;
-    if (!useShader) empty = emptyFps(drawer, frames);
-    if (busy) (useShader ? shader : immediate) = busyFps(drawer, frames);
-    closeDrawer(drawer);
+  // Rounds of the three measurements in turn, so that a change in the machine's load meets all three.
+  std::vector<double> empty, immediate, shader;
+  std::printf("GameBench: %d frames at 1280x720, %d rounds (fps: empty, GLImmediateDrawer, GLESDrawer)\n", frames,
+              rounds);
+  for (int round = 0; round < rounds; ++round) {
+    for (const bool useShader : {false, true}) {
+      const bool busy = only.empty() || only == (useShader ? "GLESDrawer" : "GLImmediateDrawer");
+      if (useShader && !busy) continue;
+      boost::shared_ptr<Drawer> drawer = openDrawer(useShader);
+      if (!drawer) return 1;
+      if (!useShader) empty.push_back(emptyFps(drawer, frames));
+      if (busy) (useShader ? shader : immediate).push_back(busyFps(drawer, frames));
+      closeDrawer(drawer);
+    }
+    std::printf("round %d: %8.1f %8.1f %8.1f\n", round + 1, empty.back(), immediate.empty() ? 0.0 : immediate.back(),
+                shader.empty() ? 0.0 : shader.back());
   }
-  std::printf("GameBench: %d frames at 1280x720\n", frames);
-  std::printf("empty frame (clear + swap):           %8.1f fps\n", empty);
-  std::printf("busy match scene, GLImmediateDrawer:  %8.1f fps\n", immediate);
-  std::printf("busy match scene, GLESDrawer:         %8.1f fps\n", shader);
-  std::printf("ratio GLImmediateDrawer busy / empty: %8.3f\n", immediate / empty);
-  std::printf("ratio GLESDrawer busy / empty:        %8.3f\n", shader / empty);
-  std::printf("ratio GLESDrawer / GLImmediateDrawer: %8.3f\n", shader / immediate);
+  const double e = median(empty);
+  const double i = immediate.empty() ? 0 : median(immediate);
+  const double g = shader.empty() ? 0 : median(shader);
+  std::printf("medians of the rounds:\n");
+  std::printf("empty frame (clear + swap):           %8.1f fps\n", e);
+  std::printf("busy match scene, GLImmediateDrawer:  %8.1f fps\n", i);
+  std::printf("busy match scene, GLESDrawer:         %8.1f fps\n", g);
+  std::printf("ratio GLImmediateDrawer busy / empty: %8.3f\n", i / e);
+  std::printf("ratio GLESDrawer busy / empty:        %8.3f\n", g / e);
+  if (i > 0) std::printf("ratio GLESDrawer / GLImmediateDrawer: %8.3f\n", g / i);
   return 0;
 }
