@@ -111,7 +111,7 @@ GLESDrawer::GLESDrawer() : gl(new GLExtensions()), fontTextures(new FontTextures
   fontRenderer = &FreetypeFontAtlas::creator;
   linePngSize = orbwell_line_png_size;
   // No program: uniform locations of -1 take nothing, until initialise makes the default current.
-  shaders[L""] = ShaderInternal();
+  current = &shaders[L""];
 }
 
 GLESDrawer::~GLESDrawer() = default;
@@ -189,6 +189,7 @@ void GLESDrawer::loadDefaultShader() {
 
 void GLESDrawer::makeFillShader() {
   if (currentShader != defaultShader) return;
+  defaultRecord = current;
   const GLExtensions& table = *gl;
   const GLShaderProgram::Built built =
       GLShaderProgram::buildQuietly(table, defaultVertexShader, kFillFragmentShader,
@@ -393,17 +394,16 @@ bool GLESDrawer::loadShader(const std::wstring& vertexSource, const std::wstring
 
 void GLESDrawer::useShader(const std::wstring& name) {
   const std::wstring mapped = name.empty() ? std::wstring(defaultShader) : name;
-  std::map<std::wstring, ShaderInternal>::const_iterator found = shaders.find(mapped);
+  std::map<std::wstring, ShaderInternal>::iterator found = shaders.find(mapped);
   if (found == shaders.end()) {
     OBW_LOG(L"GLESDrawer: Could not find shader " << mapped << L" to use.");
     return;
   }
   currentShader = mapped;
-  gl->glUseProgram(found->second.program);
-  // A program keeps the uniforms it last received, and a new one has received none: it gets the
-  // current matrices, and the next textured draw sets its "obwTextureExists".
+  makeCurrent(found->second);
+  // The projection now; the modelview with the next draw; "obwTextureExists" with the next
+  // texture bound.
   sendProjection();
-  sendModelview();
   boundTexture = 0;
 }
 
@@ -434,7 +434,7 @@ void GLESDrawer::releaseShader(const std::wstring& name) {
       useShader(defaultShader);
     } else {
       currentShader.clear();
-      gl->glUseProgram(0);
+      makeCurrent(shaders[L""]);
     }
   }
   gl->glDeleteProgram(found->second.program);

@@ -121,7 +121,7 @@ public:
   bool loadShader(const std::wstring& vertexSource, const std::wstring& fragmentSource,
                   const std::wstring& name) override;
   // "" selects "-default-shader-"; a name not registered is refused (logged). Sends the program the
-  // current projection and modelview.
+  // current projection; the modelview goes with its next draw.
   void useShader(const std::wstring& name) override;
   // Looks the float uniform up in the current program.
   void registerShaderParam(const std::wstring& name) override;
@@ -144,7 +144,7 @@ public:
   // Draws into the target with the window's projection: it holds the area's bottom row first.
   void startFrameBufferDrawing() override;
   void endFrameBufferDrawing() override;
-  // The transforms multiply onto the modelview and send it to the current program.
+  // The transforms multiply onto the modelview, which the next draw sends to the current program.
   void translate(const TwoFloats& offset) override;
   void scale(const TwoFloats& factors) override;
   void rotate(float angle, const TwoFloats& pivot) override;
@@ -247,8 +247,12 @@ private:
 
   // Drawing state. The current shader's record (asserted to exist).
   ShaderInternal& shader();
+  // Makes the record's program current; it is sent every uniform afresh.
+  void makeCurrent(ShaderInternal& record);
   void setUniform(int location, float value);
+  // The premultiplied colour, unless the program has it already.
   void setColour(const ThreeFloats& colour, float alpha);
+  // The modelview, unless the program has it already; every draw sends it first.
   void sendModelview();
   void sendProjection();
   void loadOrthoProjection(float right, float bottom);
@@ -309,6 +313,15 @@ private:
   unsigned int boundTexture = 0;
   unsigned int boundVertexArray = 0;
   std::wstring currentShader;
+  ShaderInternal* current = nullptr;        // the record of currentShader (map nodes stay put)
+  ShaderInternal* defaultRecord = nullptr;  // the record of "-default-shader-", once loaded
+  // What the current program has received: whether the modelview as it is now, and which colour.
+  struct SentUniforms {
+    bool modelview = false;
+    bool colour = false;
+    float rgba[4] = {0, 0, 0, 0};
+  };
+  SentUniforms sent;
   FontAtlas::Creator* fontRenderer = nullptr;  // FreetypeFontAtlas::creator
   std::map<int, CustomBlendMode*> customBlendModes;
   bool linearFiltering = true;

@@ -27,9 +27,15 @@ const std::size_t kLinePointFloats = 12;
 // ---- Drawing state ----
 
 GLESDrawer::ShaderInternal& GLESDrawer::shader() {
-  std::map<std::wstring, ShaderInternal>::iterator found = shaders.find(currentShader);
-  assert(found != shaders.end() && "shaders.find(currentShader) != shaders.end()");
-  return found->second;
+  assert(current != nullptr && "shaders.find(currentShader) != shaders.end()");
+  return *current;
+}
+
+void GLESDrawer::makeCurrent(ShaderInternal& record) {
+  current = &record;
+  gl->glUseProgram(record.program);
+  // A program keeps the uniforms it last received, which may be none: send everything afresh.
+  sent = SentUniforms();
 }
 
 void GLESDrawer::setUniform(int location, float value) {
@@ -38,13 +44,19 @@ void GLESDrawer::setUniform(int location, float value) {
 }
 
 void GLESDrawer::setColour(const ThreeFloats& colour, float alpha) {
+  const float rgba[4] = {colour.x * alpha, colour.y * alpha, colour.z * alpha, alpha};
+  if (sent.colour && std::equal(rgba, rgba + 4, sent.rgba)) return;
   const int location = shader().colourLocation;
-  if (location != -1) gl->glUniform4f(location, colour.x * alpha, colour.y * alpha, colour.z * alpha, alpha);
+  if (location != -1) gl->glUniform4f(location, rgba[0], rgba[1], rgba[2], rgba[3]);
+  sent.colour = true;
+  std::copy(rgba, rgba + 4, sent.rgba);
 }
 
 void GLESDrawer::sendModelview() {
+  if (sent.modelview) return;
   const int location = shader().modelviewLocation;
   if (location != -1) gl->glUniformMatrix4fv(location, 1, GL_FALSE, modelview.matrix);
+  sent.modelview = true;
 }
 
 void GLESDrawer::sendProjection() {
@@ -78,13 +90,14 @@ const GLESDrawer::ESImage* GLESDrawer::findLineImage(const std::wstring& name) c
 
 void GLESDrawer::drawQuad(unsigned int texture, unsigned int vertexArray, int firstVertex, const ThreeFloats& colour,
                           float alpha) {
+  sent.modelview = false;  // the placed one
   sendModelview();
   bindTexture(texture);
   bindVertexArray(vertexArray);
   setColour(colour, alpha);
   glDrawArrays(GL_TRIANGLE_STRIP, firstVertex, 4);
   modelview.pop();
-  sendModelview();
+  sent.modelview = false;
 }
 
 void GLESDrawer::writeSubImageTexCoords(const float (&texCoords)[8]) {
@@ -96,7 +109,7 @@ void GLESDrawer::writeSubImageTexCoords(const float (&texCoords)[8]) {
 void GLESDrawer::beginDrawing() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   modelview.identity();
-  sendModelview();
+  sent.modelview = false;
 }
 
 void GLESDrawer::endDrawing() {
@@ -225,6 +238,7 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName, const std::vec
     std::copy(vertices, vertices + kLinePointFloats, lineVertexData.begin() + i * kLinePointFloats);
   }
   respecifyBuffer(lineVertexBuffer, lineVertexData.data(), (n - 2) * kLinePointFloats, GL_STREAM_DRAW);
+  sendModelview();
   setUniform(shader().useVertexColourLocation, 1.0f);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n - 4));
   setUniform(shader().useVertexColourLocation, 0.0f);
@@ -257,23 +271,24 @@ void GLESDrawer::drawFill(const TwoFloats& position, const TwoFloats& size, cons
   modelview.translate(position.x, position.y, 0.0f);
   modelview.scale(size.x, size.y, 1.0f);
   bindVertexArray(fillVertexArray);
-  if (colour && fillShader.program != 0 && currentShader == defaultShader) {
+  if (colour && fillShader.program != 0 && current == defaultRecord) {
     drawFillWithFillShader(*colour, alpha);
     // The default program never received the placed modelview.
     modelview.pop();
     return;
   }
+  sent.modelview = false;  // the placed one
   sendModelview();
   if (colour) setColour(*colour, alpha);
-  const ShaderInternal& current = shader();
-  setUniform(current.textureExistsLocation, 0.0f);
-  setUniform(current.useVertexColourLocation, colour ? 0.0f : 1.0f);
+  const ShaderInternal& program = shader();
+  setUniform(program.textureExistsLocation, 0.0f);
+  setUniform(program.useVertexColourLocation, colour ? 0.0f : 1.0f);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  if (!colour) setUniform(current.useVertexColourLocation, 0.0f);
+  if (!colour) setUniform(program.useVertexColourLocation, 0.0f);
   // Textured draws that find their texture bound already expect it on.
-  setUniform(current.textureExistsLocation, 1.0f);
+  setUniform(program.textureExistsLocation, 1.0f);
   modelview.pop();
-  sendModelview();
+  sent.modelview = false;
 }
 
 void GLESDrawer::drawFillWithFillShader(const ThreeFloats& colour, float alpha) {
@@ -286,26 +301,26 @@ void GLESDrawer::drawFillWithFillShader(const ThreeFloats& colour, float alpha) 
   gl->glUniformMatrix4fv(fill.modelviewLocation, 1, GL_FALSE, modelview.matrix);
   gl->glUniform4f(fill.colourLocation, colour.x * alpha, colour.y * alpha, colour.z * alpha, alpha);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  gl->glUseProgram(shader().program);
+  gl->glUseProgram(shader().program);  // which keeps what it was sent
 }
 
 // ---- Transforms and viewports ----
 
 void GLESDrawer::translate(const TwoFloats& offset) {
   modelview.translate(offset.x, offset.y, 0.0f);
-  sendModelview();
+  sent.modelview = false;
 }
 
 void GLESDrawer::scale(const TwoFloats& factors) {
   modelview.scale(factors.x, factors.y, 0.0f);
-  sendModelview();
+  sent.modelview = false;
 }
 
 void GLESDrawer::rotate(float angle, const TwoFloats& pivot) {
   modelview.translate(pivot.x, pivot.y, 0.0f);
   modelview.rotate(-angle, 0.0f, 0.0f, 1.0f);
   modelview.translate(-pivot.x, -pivot.y, 0.0f);
-  sendModelview();
+  sent.modelview = false;
 }
 
 void GLESDrawer::setViewport(const TwoFloats& position, const TwoFloats& size) {
@@ -324,6 +339,7 @@ void GLESDrawer::startFrameBufferDrawing() {
   if (frameBuffer == 0) return;
   gl->glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, frameBuffer);
   modelview.identity();
+  sent.modelview = false;
   glViewport(0, 0, static_cast<int>(drawingAreaSize.x), static_cast<int>(drawingAreaSize.y));
   // The screen's projection: the target's first row holds the area's bottom row.
   loadOrthoProjection(drawingAreaSize.x, drawingAreaSize.y);

@@ -83,6 +83,7 @@ void GLESDrawer::drawCachedTextLayout(TextLayoutData& data, const TwoFloats& pos
   modelview.push();
   modelview.translate(position.x, position.y, 0.0f);
   if (size != 1.0f) modelview.scale(size, size, 1.0f);
+  sent.modelview = false;  // the placed one
   sendModelview();
   bindVertexArray(data.vertexArray);
   setColour(colour, alpha);
@@ -91,7 +92,7 @@ void GLESDrawer::drawCachedTextLayout(TextLayoutData& data, const TwoFloats& pos
     glDrawArrays(GL_TRIANGLE_STRIP, group.first, group.count);
   }
   modelview.pop();
-  sendModelview();
+  sent.modelview = false;
   data.idleFrames = 0;
 }
 
