@@ -274,6 +274,7 @@ void GLESDrawer::makeOffScreenTarget() {
 void GLESDrawer::setProjectionAndBlending() {
   loadOrthoProjection(drawingAreaSize.x, drawingAreaSize.y);
   GLDrawerCommon::setPremultipliedBlending();
+  opaqueReplaces = true;
 }
 
 // ---- Vertex arrays and buffers ----

@@ -293,6 +293,9 @@ private:
   // use the current program) when it could not be built or the default program did not load.
   ShaderInternal fillShader;
   bool fillShaderProjectionStale = true;  // the projection changed since fillShader last received it
+  // Whether the blend state lets an opaque source replace the destination exactly (one or source
+  // alpha, and one minus source alpha, added): fillRect then draws an opaque colour unblended.
+  bool opaqueReplaces = false;
   FontRegistry fonts{logPrefix};
   GLMatrix projection;
   GLMatrix modelview;

@@ -300,7 +300,11 @@ void GLESDrawer::drawFillWithFillShader(const ThreeFloats& colour, float alpha) 
   }
   gl->glUniformMatrix4fv(fill.modelviewLocation, 1, GL_FALSE, modelview.matrix);
   gl->glUniform4f(fill.colourLocation, colour.x * alpha, colour.y * alpha, colour.z * alpha, alpha);
+  // Blending would give the source exactly: skip reading the destination.
+  const bool unblended = alpha == 1.0f && opaqueReplaces;
+  if (unblended) glDisable(GL_BLEND);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (unblended) glEnable(GL_BLEND);
   gl->glUseProgram(shader().program);  // which keeps what it was sent
 }
 
@@ -352,7 +356,14 @@ void GLESDrawer::endFrameBufferDrawing() {
 
 // ---- Blending ----
 
-void GLESDrawer::setBlendMode(int mode) { GLDrawerCommon::setBlendMode(logPrefix, *gl, customBlendModes, mode); }
+void GLESDrawer::setBlendMode(int mode) {
+  GLDrawerCommon::setBlendMode(logPrefix, *gl, customBlendModes, mode);
+  // Mode 0 weighs an opaque source by 1 and the destination by 0; mode 1 adds, and what a custom
+  // mode sets is unknown. An id without a mode leaves the blend state as it was.
+  const std::map<int, CustomBlendMode*>::const_iterator custom = customBlendModes.find(mode);
+  if (mode == 0) opaqueReplaces = true;
+  else if (mode == 1 || (custom != customBlendModes.end() && custom->second)) opaqueReplaces = false;
+}
 
 void GLESDrawer::registerCustomBlendMode(int id, CustomBlendMode* mode) {
   customBlendModes.insert(std::make_pair(id, mode));

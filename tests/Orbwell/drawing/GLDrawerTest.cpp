@@ -3,6 +3,8 @@
 // same cases serve every Drawer implementation.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -456,6 +458,24 @@ TEST_P(DrawerPixelTest, CustomBlendModesAreAppliedByTheirId) {
   EXPECT_EQ(first.applied, 2);
   EXPECT_EQ(second.applied, 0);
   EXPECT_FALSE(log.contains(L"Could not find custom blend mode"));
+}
+
+// What a custom mode sets holds for opaque fills too, until a built-in mode replaces it.
+TEST_P(DrawerPixelTest, ACustomBlendModeHoldsForOpaqueFills) {
+  class KeepDestination : public Drawer::CustomBlendMode {
+  public:
+    void apply() override { glBlendFunc(GL_ZERO, GL_ONE); }
+  } keep;
+  drawer->registerCustomBlendMode(5, &keep);
+  drawer->beginDrawing();
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(40, 20), kRedColour, 1);
+  drawer->setBlendMode(5);
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(20, 20), ThreeFloats(0, 1, 0), 1);
+  drawer->setBlendMode(0);
+  drawer->fillRect(TwoFloats(20, 0), TwoFloats(20, 20), ThreeFloats(0, 0, 1), 1);
+  read();
+  EXPECT_TRUE(near(10, 10, kRed));
+  EXPECT_TRUE(near(30, 10, kBlue));
 }
 
 // ---- Aspect modes, each in its own window ----
