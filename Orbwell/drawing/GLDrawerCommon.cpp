@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "Orbwell/AppSettings.h"
@@ -61,10 +62,16 @@ DrawingArea GLDrawerCommon::fitAndLog(const wchar_t* logPrefix, int windowWidth,
   return fitted;
 }
 
-void GLDrawerCommon::logMaxTextureSize(const wchar_t* logPrefix) {
+int GLDrawerCommon::logMaxTextureSize(const wchar_t* logPrefix) {
   GLint maxTextureSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
   OBW_LOG(logPrefix << L"GL_MAX_TEXTURE_SIZE = " << maxTextureSize);
+  return maxTextureSize;
+}
+
+void GLDrawerCommon::limitFontAtlases(FontAtlas::Creator& renderer, int maxTextureSize) {
+  if (maxTextureSize <= 0) return;
+  renderer.setMaxAtlasSide(std::min(maxTextureSize, FontAtlas::Creator::kDefaultMaxAtlasSide));
 }
 
 void GLDrawerCommon::setWindowViewport(const wchar_t* logPrefix, int windowWidth, int windowHeight,

@@ -9,6 +9,7 @@
 
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/DrawingArea.h"
+#include "Orbwell/drawing/FontAtlas.h"
 #include "Orbwell/drawing/FontRegistry.h"
 #include "Orbwell/drawing/GLTexture.h"
 #include "Orbwell/drawing/ImageRegistry.h"
@@ -45,8 +46,11 @@ struct GLDrawerCommon {
   // area sizes, the GLEW note and the OpenGL implementation.
   static DrawingArea fitAndLog(const wchar_t* logPrefix, int windowWidth, int windowHeight,
                                const AppSettings& settings);
-  // Logs GL_MAX_TEXTURE_SIZE.
-  static void logMaxTextureSize(const wchar_t* logPrefix);
+  // Logs GL_MAX_TEXTURE_SIZE and returns it (0 when the context gives none).
+  static int logMaxTextureSize(const wchar_t* logPrefix);
+  // Makes the font renderer refuse an atlas above the context's largest texture side (at most its
+  // default), instead of building one that would not upload; a size of 0 or less changes nothing.
+  static void limitFontAtlases(FontAtlas::Creator& renderer, int maxTextureSize);
   // Clears the whole window to opaque black once, then sets the fitted viewport (logged when the
   // area is letterboxed).
   static void setWindowViewport(const wchar_t* logPrefix, int windowWidth, int windowHeight,

@@ -164,7 +164,7 @@ void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings
   assert(gl->bufferObjects && gl->vertexArrayObjects && "GLESDrawer needs a context that isSupported() accepts");
   const DrawingArea fitted = GLDrawerCommon::fitAndLog(logPrefix, windowWidth, windowHeight, settings);
   drawingAreaSize = fitted.area;
-  GLDrawerCommon::logMaxTextureSize(logPrefix);
+  GLDrawerCommon::limitFontAtlases(*fontRenderer, GLDrawerCommon::logMaxTextureSize(logPrefix));
   GLDrawerCommon::setWindowViewport(logPrefix, windowWidth, windowHeight, fitted);
   viewport = fitted.viewport;
   loadDefaultShader();

@@ -68,7 +68,7 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
 
 void GLImmediateDrawer::loadEntryPoints() {
   gl->load();
-  GLDrawerCommon::logMaxTextureSize(kLogPrefix);
+  GLDrawerCommon::limitFontAtlases(*fontRenderer, GLDrawerCommon::logMaxTextureSize(kLogPrefix));
   glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, kProxyTextureSide, kProxyTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
   GLint proxyWidth = 0;

@@ -5,12 +5,14 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "GLDrawerFixture.h"
+#include "Orbwell/drawing/FreetypeFontAtlas.h"
 #include "LogCapture.h"
 
 namespace {
@@ -71,6 +73,20 @@ TEST_P(DrawerPixelTest, InitialiseRegistersTheReservedImages) {
   EXPECT_EQ(target->texturePosition, TwoFloats(0, 0));
   EXPECT_EQ(target->textureSize, kOne);
   EXPECT_EQ(drawer->getInternalImageData(L"never loaded"), nullptr);
+}
+
+// The font renderer refuses atlases that the context could not upload: initialise makes its limit
+// the context's largest texture side, at most the default.
+TEST_P(DrawerPixelTest, InitialiseLimitsFontAtlasesToTheLargestTexture) {
+  close();
+  FreetypeFontAtlas::creator.setMaxAtlasSide(64);
+  open(GetParam(), 320, 180, 320, 180, AppSettings::KeepRatio);
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  ASSERT_GT(largest, 64);
+  EXPECT_EQ(FreetypeFontAtlas::creator.getMaxAtlasSide(),
+            std::min<int>(largest, FontAtlas::Creator::kDefaultMaxAtlasSide));
+  FreetypeFontAtlas::creator.setMaxAtlasSide(FontAtlas::Creator::kDefaultMaxAtlasSide);
 }
 
 TEST_P(DrawerPixelTest, CapabilitiesAreLoggedWithTheirAnswer) {
