@@ -29,16 +29,15 @@ const int Seed = 20240917;
 // Bounds a match that never ends (the script is broken): a match takes a few thousand ticks.
 const int MaxTicks = 40000;
 
-// Both drawers draw the same scene: only a few edge pixels may differ by more than a trace. A pixel
-// differs when some channel differs by more than PixelTolerance of 255; a scene passes when at most
-// SceneBudget of its pixels differ. Why there are any: the two pipelines place the edges of rotated
-// and scaled quads and the linear filtering of the soft edges (tail, dots, glyphs, circle) a fraction
-// of a pixel apart, which turns an edge pixel from one colour to the other; and the triangle's tail
-// band covers one segment more at its oldest end on the shader drawer and one more at its newest end
-// on the immediate-mode one (under the triangle's body). All of it is a thin seam along the edges;
-// a wrong colour, a missing or misplaced element or a wrong blend covers whole areas.
-// The end segments can cover 2 x 16 x 32 = 1,024 pixels with the triangle at full speed, the seams a
-// few hundred more; a missing circle alone is about 2,000 pixels.
+// Both drawers draw the same scene: only a few pixels along the triangle's tail may differ by more
+// than a trace. A pixel differs when some channel differs by more than PixelTolerance of 255; a scene
+// passes when at most SceneBudget of its pixels differ. The tail band is the two drawers' own on
+// purpose: one segment more at its oldest end on the shader drawer and one more at its newest end
+// (under the body) on the immediate-mode one, and at each point its edge follows the normal of a
+// different segment, so where the tail bends the edges lie a pixel apart. Everything else (fills,
+// images, rotated bodies, glyphs, soft edges) rasterises alike within a level or two of filtering.
+// The end segments can cover 2 x 16 x 32 = 1,024 pixels with the triangle at full speed and the bends
+// a few hundred more; a missing circle alone makes about 1,900 pixels differ.
 const int PixelTolerance = 24;
 const double SceneBudget = 0.0015;  // 0.15 %: 1,382 of 921,600 pixels
 
@@ -52,7 +51,7 @@ struct Picture {
 // What one drawer drew of the match, and when.
 struct Match {
   Picture title, busy, gameOver;
-  int busyTick = -1, gameOverTick = -1, lastTick = -1;
+  int busyTick = -1, gameOverTick = -1;
   int squareScore = 0, triangleScore = 0;
   int backgrounds[3] = {-1, -1, -1};  // palette index of the background in each scene
 };
@@ -155,7 +154,6 @@ void play(const gltest::DrawerKind& kind, Match& out) {
     } else if (tick == overAt) {
       drawFrame(&out.gameOver, 2);
       out.gameOverTick = tick;
-      out.lastTick = tick;
       break;
     } else {
       drawFrame(nullptr, 0);
