@@ -70,6 +70,11 @@ bool SDL1_2AudioDevice::start() {
     std::wstring error;
     UTF8File::charToWstring(SDL_GetError(), error);
     OBW_LOG(L"SDL1.2AudioDevice: Could not open audio device: " << error);
+    // SDL 1.2 counts its audio part as started even when no driver opened, and then refuses every
+    // later open with "No available audio device": closing resets it, so a later start can succeed.
+    SDL_CloseAudio();
+    delete audioSpec;
+    audioSpec = nullptr;
     return false;
   }
 

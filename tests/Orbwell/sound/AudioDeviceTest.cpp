@@ -182,6 +182,23 @@ TEST(SDL1_2AudioDevice, FailedOpenIsLoggedAndLeavesItStopped) {
   EXPECT_EQ(nullptr, SDL1_2AudioDevice::floatBuffer);
 }
 
+// A failed open leaves SDL's audio closed: the same device, and a new one, start on a working driver.
+TEST(SDL1_2AudioDevice, AFailedOpenDoesNotBlockALaterStart) {
+  Silence callback;
+  for (bool sameDevice : {true, false}) {
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    SDL1_2AudioDevice first;
+    first.setCallback(&callback);
+    ASSERT_FALSE(first.start());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL1_2AudioDevice second;
+    second.setCallback(&callback);
+    SDL1_2AudioDevice& device = sameDevice ? first : second;
+    EXPECT_TRUE(device.start()) << (sameDevice ? "the same device" : "a new device") << " after a failed open";
+    device.stop();
+  }
+}
+
 // A known sound through the device into SDL's disk driver: after its onset the file holds the
 // decoded sound, mixed at the centre and converted to 16 bits, sample for sample.
 TEST(SDL1_2AudioDevice, TriggeredSoundReachesTheDiskDriver) {
