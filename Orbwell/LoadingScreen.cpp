@@ -11,6 +11,7 @@
 #include "Orbwell/drawing/Shader.h"
 #include "Orbwell/drawing/TextureAtlas.h"
 #include "Orbwell/helper/DebugLogFile.h"
+#include "Orbwell/helper/MathConstants.h"
 #include "Orbwell/sound/SoundFileLoader.h"
 #include "Orbwell/sound/Sounder.h"
 
@@ -25,7 +26,6 @@ const float SpiralStep = 0.02f;
 const float SpiralTurns = 4.0f;
 // Spiral radius in cells at full progress; keeps x in 3..12 and y in 0..8 around the centre (8, 4.5).
 const float SpiralRadius = 4.41f;
-const float Pi = 3.14159265358979f;
 
 enum Phase { Atlases = 0, Images = 1, Folders = 2, Shaders = 3, Fonts = 4, Sounds = 5, Done = 6 };
 
@@ -126,7 +126,7 @@ void LoadingScreen::traceSpiral() {
   const float target = static_cast<float>(numLoaded) / static_cast<float>(numItems);
   while (progress < target) {
     progress = std::min(progress + SpiralStep, target);
-    const float angle = progress * 2.0f * Pi * SpiralTurns;
+    const float angle = progress * TwoPi * SpiralTurns;
     const int x = static_cast<int>(std::sin(angle) * progress * SpiralRadius + 8.0f);
     const int y = static_cast<int>(std::cos(angle) * progress * SpiralRadius + 4.5f);
     assert(x >= 0 && x < GridWidth);

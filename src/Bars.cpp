@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "Orbwell/drawing/Drawer.h"
+#include "Orbwell/helper/MathConstants.h"
 #include "Orbwell/helper/Random.h"
 
 namespace {
-const float Pi = 3.14159265f;
-const float TwoPi = 6.2831855f;
 const float BarPixels = 256.0f;      // bar width at a width factor of 1
 const float BarHalfHeight = 1024.0f; // bars reach far past the area so they cover it when turned
 const float TurnLeft = -256.0f;      // a bar's x beyond these turns it back (fixed pixels)

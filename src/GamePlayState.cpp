@@ -5,6 +5,7 @@
 
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/drawing/Drawer.h"
+#include "Orbwell/helper/MathConstants.h"
 #include "Orbwell/helper/Random.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 
@@ -12,7 +13,6 @@ GameStateCreator<GamePlayState> GamePlayState::creator;
 bool GamePlayState::userBars = true;
 
 namespace {
-const float TwoPi = 6.2831855f;
 const float AnnouncePan = 0.5f;       // centre
 const int ColourTimeBase = 120;       // ticks between colour draws: 120 to 239
 const int ColourTimeRange = 120;

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "Orbwell/drawing/Drawer.h"
+#include "Orbwell/helper/MathConstants.h"
 #include "Orbwell/helper/Random.h"
 
 namespace {
 const int BurstSize = 8;
-const float TwoPi = 6.2831855f;
 const float StepFactor = 0.66f;  // distance per tick per unit of speed
 const float BlobHalf = 8.0f;     // half the drawn size of the 32-pixel blob at scale 0.5
 const float BlobScale = 0.5f;

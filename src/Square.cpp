@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "Orbwell/drawing/Drawer.h"
+#include "Orbwell/helper/MathConstants.h"
 
 namespace {
-const float TwoPi = 6.2831855f;
 const float Speed = 17.0f;      // units per tick
 const float Margin = 80.0f;     // kept from each edge while moving by keys
 const float Spin = 0.01f;       // radians per tick

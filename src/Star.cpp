@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "Orbwell/drawing/Drawer.h"
+#include "Orbwell/helper/MathConstants.h"
 
 namespace {
-const float TwoPi = 6.2831855f;
 const float PulseSpeed = 0.02f;  // one pulse period is about 314 ticks
 // Half sizes of the two star images (177 and 164 pixels square).
 const float Star0Half = 88.5f;

@@ -2,9 +2,9 @@
 #include "src/Triangle.h"
 
 #include "Orbwell/drawing/Drawer.h"
+#include "Orbwell/helper/MathConstants.h"
 
 namespace {
-const float TwoPi = 6.2831855f;
 const float Easing = 0.05f;       // share of the remaining distance covered per tick
 const float MaxStep = 16.0f;      // units per tick at most
 const float SnapDistance = 0.25f;

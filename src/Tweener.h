@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Orbwell/helper/MathConstants.h"
+
 // T needs T + T and T * float.
 template <class T>
 class Tweener {
@@ -57,7 +59,7 @@ public:
 
   void tick(float time) override {
     if (!this->advance(time)) return;
-    const float p = 1.0f - (std::cos(this->progress * 3.14159265f) * 0.5f + 0.5f);
+    const float p = 1.0f - (std::cos(this->progress * Pi) * 0.5f + 0.5f);
     *this->value = this->start * (1.0f - p) + this->end * p;
   }
 };

@@ -28,7 +28,8 @@ const wchar_t* const kLogPrefix = L"GLImmediateDrawer: ";
 const float kDegreesPerRadian = 57.295776f;
 // Half the width of a drawLine band: 8 units in all.
 const float kLineHalfWidth = 4.0f;
-// A connected-line segment whose edge normal turns by this much (a reversal) is not drawn.
+// A connected-line segment whose edge normal turns by this much (a reversal) is not drawn; just under
+// pi on purpose (not the shared Pi), so that a turn of pi that rounding left a little short still counts.
 const float kReversalAngle = 3.141592f;
 // The proxy texture that tells whether large textures fit.
 const int kProxyTextureSide = 2048;

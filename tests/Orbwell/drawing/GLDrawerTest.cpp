@@ -14,6 +14,7 @@
 #include "GLDrawerFixture.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
 #include "LogCapture.h"
+#include "Orbwell/helper/MathConstants.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ const Rgb kWhite{255, 255, 255};
 const ThreeFloats kWhiteColour(1, 1, 1);
 const ThreeFloats kRedColour(1, 0, 0);
 const TwoFloats kOne(1, 1);
-const float kPi = 3.14159265f;
 
 // A 4 x 4 image of four 2 x 2 quadrants: red, green (top); blue, white (bottom).
 void loadQuadrants(Drawer& drawer, const std::wstring& name) {
@@ -233,7 +233,7 @@ TEST_P(DrawerPixelTest, RotatedImageTurnsClockwiseAboutItsPivot) {
                           }),
                           2, 1, L"Bar");
   drawer->beginDrawing();
-  drawer->drawRotImage(L"Bar", TwoFloats(100, 100), kPi / 2, TwoFloats(1, 0.5f), TwoFloats(20, 20), kWhiteColour,
+  drawer->drawRotImage(L"Bar", TwoFloats(100, 100), Pi / 2, TwoFloats(1, 0.5f), TwoFloats(20, 20), kWhiteColour,
                        1);
   read();
   EXPECT_TRUE(near(120, 95, kRed));     // the left half now points up
@@ -324,7 +324,7 @@ TEST_P(DrawerPixelTest, TransformsStayUntilTheNextFrame) {
   EXPECT_TRUE(near(105, 55, kRed));
   EXPECT_TRUE(near(125, 65, kGreen));  // (100 + 2 x 10 .. 100 + 2 x 20, 50 .. 70)
   drawer->beginDrawing();
-  drawer->rotate(kPi, TwoFloats(160, 90));
+  drawer->rotate(Pi, TwoFloats(160, 90));
   drawer->fillRect(TwoFloats(0, 0), TwoFloats(10, 10), kRedColour, 1);
   read();
   EXPECT_TRUE(near(315, 175, kRed));  // half a turn about the centre

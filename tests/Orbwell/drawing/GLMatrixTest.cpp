@@ -10,13 +10,13 @@
 #include <string>
 
 #include "Orbwell/drawing/GLMatrix.h"
+#include "Orbwell/helper/MathConstants.h"
 
 namespace {
 
 using Mat = std::array<float, 16>;
 using Vec = std::array<float, 4>;
 
-const float kPi = 3.14159265358979f;
 const float kTol = 1e-5f;  // float rounding of a few products; cos(pi / 2) alone is about 4e-8
 
 const Mat kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"NonUniformScaleThenTranslate", [](GLMatrix& m) { m.scale(2, 3, 5); m.translate(1, 1, 1); },
                     {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 5, 0, 2, 3, 5, 1}},
         // The rotation turns (1, 0, 0) into (0, -1, 0), so a translation given after it moves along -y.
-        ComposeCase{"RotateThenTranslate", [](GLMatrix& m) { m.rotate(kPi / 2, 0, 0, 1); m.translate(1, 0, 0); },
+        ComposeCase{"RotateThenTranslate", [](GLMatrix& m) { m.rotate(Pi / 2, 0, 0, 1); m.translate(1, 0, 0); },
                     {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1}},
-        ComposeCase{"TranslateThenRotate", [](GLMatrix& m) { m.translate(1, 0, 0); m.rotate(kPi / 2, 0, 0, 1); },
+        ComposeCase{"TranslateThenRotate", [](GLMatrix& m) { m.translate(1, 0, 0); m.rotate(Pi / 2, 0, 0, 1); },
                     {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}},
         // The drawer's scale has a z factor of 0.
         ComposeCase{"TranslateThenFlatScale", [](GLMatrix& m) { m.translate(5, 6, 7); m.scale(3, 4, 0); },
@@ -142,30 +142,30 @@ const float kSin45 = 0.707106781f;
 INSTANTIATE_TEST_SUITE_P(
     Angles, RotateTest,
     ::testing::Values(
-        RotateCase{"ZQuarterTurn", kPi / 2, 0, 0, 1, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        RotateCase{"ZMinusQuarterTurn", -kPi / 2, 0, 0, 1, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        RotateCase{"ZSixth", kPi / 6, 0, 0, 1,
+        RotateCase{"ZQuarterTurn", Pi / 2, 0, 0, 1, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        RotateCase{"ZMinusQuarterTurn", -Pi / 2, 0, 0, 1, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        RotateCase{"ZSixth", Pi / 6, 0, 0, 1,
                    {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        RotateCase{"ZThreeEighths", 3 * kPi / 4, 0, 0, 1,
+        RotateCase{"ZThreeEighths", 3 * Pi / 4, 0, 0, 1,
                    {-kSin45, -kSin45, 0, 0, kSin45, -kSin45, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        RotateCase{"ZHalfTurn", kPi, 0, 0, 1, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        RotateCase{"ZHalfTurn", Pi, 0, 0, 1, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         // No axis at all means the z axis; a z axis of any length is normalised to it.
-        RotateCase{"ZeroAxisIsZ", kPi / 6, 0, 0, 0,
+        RotateCase{"ZeroAxisIsZ", Pi / 6, 0, 0, 0,
                    {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        RotateCase{"LongZAxis", kPi / 6, 0, 0, 5,
+        RotateCase{"LongZAxis", Pi / 6, 0, 0, 5,
                    {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        RotateCase{"ShortZAxis", kPi / 6, 0, 0, 0.25f,
+        RotateCase{"ShortZAxis", Pi / 6, 0, 0, 0.25f,
                    {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         // y turns to -z, z to y.
-        RotateCase{"XQuarterTurn", kPi / 2, 1, 0, 0, {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        RotateCase{"XQuarterTurn", Pi / 2, 1, 0, 0, {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
         // A third of a turn about (1, 1, 1) (given as (2, 2, 2)) permutes the axes: x -> z, y -> x, z -> y.
-        RotateCase{"DiagonalThirdTurn", 2 * kPi / 3, 2, 2, 2, {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        RotateCase{"DiagonalThirdTurn", 2 * Pi / 3, 2, 2, 2, {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
         // Axis (1, 2, 2) / 3, c = 0, s = 1, t = 1, all in ninths.
-        RotateCase{"ObliqueQuarterTurn", kPi / 2, 1, 2, 2,
+        RotateCase{"ObliqueQuarterTurn", Pi / 2, 1, 2, 2,
                    {1.f / 9, -4.f / 9, 8.f / 9, 0, 8.f / 9, 4.f / 9, 1.f / 9, 0, -4.f / 9, 7.f / 9, 4.f / 9, 0, 0,
                     0, 0, 1}},
         // Axis (0, 3, 4) / 5 = (0, 0.6, 0.8).
-        RotateCase{"YzQuarterTurn", kPi / 2, 0, 3, 4,
+        RotateCase{"YzQuarterTurn", Pi / 2, 0, 3, 4,
                    {0, -0.8f, 0.6f, 0, 0.8f, 0.36f, 0.48f, 0, -0.6f, 0.48f, 0.64f, 0, 0, 0, 0, 1}}),
     [](const ::testing::TestParamInfo<RotateCase>& info) { return std::string(info.param.label); });
 
@@ -180,7 +180,7 @@ TEST(GLMatrixTest, RotationAboutAnObliqueAxisKeepsTheAxis) {
 }
 
 TEST(GLMatrixTest, AZeroOrUnnormalisedZAxisGivesTheSameBitsAsTheUnitZAxis) {
-  for (const float angle : {0.4f, -2.5f, kPi / 2}) {
+  for (const float angle : {0.4f, -2.5f, Pi / 2}) {
     GLMatrix unit, zero, longAxis;
     unit.rotate(angle, 0, 0, 1);
     zero.rotate(angle, 0, 0, 0);
@@ -225,15 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
     AboutAPoint, PivotTest,
     ::testing::Values(
         // About (100, 50): right of the pivot goes below it after a clockwise quarter turn.
-        PivotCase{"RightGoesDown", 0, 0, 100, 50, 1, 1, kPi / 2, 110, 50, 100, 60},
-        PivotCase{"AboveGoesRight", 0, 0, 100, 50, 1, 1, kPi / 2, 100, 40, 110, 50},
-        PivotCase{"CounterclockwiseRightGoesUp", 0, 0, 100, 50, 1, 1, -kPi / 2, 110, 50, 100, 40},
-        PivotCase{"HalfTurn", 0, 0, 100, 50, 1, 1, kPi, 110, 60, 90, 40},
+        PivotCase{"RightGoesDown", 0, 0, 100, 50, 1, 1, Pi / 2, 110, 50, 100, 60},
+        PivotCase{"AboveGoesRight", 0, 0, 100, 50, 1, 1, Pi / 2, 100, 40, 110, 50},
+        PivotCase{"CounterclockwiseRightGoesUp", 0, 0, 100, 50, 1, 1, -Pi / 2, 110, 50, 100, 40},
+        PivotCase{"HalfTurn", 0, 0, 100, 50, 1, 1, Pi, 110, 60, 90, 40},
         PivotCase{"PivotStays", 0, 0, 100, 50, 1, 1, 1.234f, 100, 50, 100, 50},
         // Placed at (200, 100), scaled by 2, pivot (16, 8) of the image lands at (232, 116); the image's
         // top-left is (-32, -16) from it and turns to (16, -32).
-        PivotCase{"PlacedScaledImageCorner", 200, 100, 16, 8, 2, 2, kPi / 2, 0, 0, 248, 84},
-        PivotCase{"PlacedScaledImagePivot", 200, 100, 16, 8, 2, 2, kPi / 2, 16, 8, 232, 116}),
+        PivotCase{"PlacedScaledImageCorner", 200, 100, 16, 8, 2, 2, Pi / 2, 0, 0, 248, 84},
+        PivotCase{"PlacedScaledImagePivot", 200, 100, 16, 8, 2, 2, Pi / 2, 16, 8, 232, 116}),
     [](const ::testing::TestParamInfo<PivotCase>& info) { return std::string(info.param.label); });
 
 // ---- Orthographic projection ----
