@@ -16,10 +16,10 @@
 namespace {
 
 // Images beyond this size in either direction are returned but warned about: older GPUs cannot hold them.
-const int kLargeImageSide = 1024;
+const int LargeImageSide = 1024;
 // Images beyond this size in either direction are refused before decoding: no drawer takes a larger
 // texture, and a few bytes of header can otherwise demand gigabytes (side x side x 4 still fits an int).
-const int kLargestImageSide = 16384;
+const int LargestImageSide = 16384;
 
 // Reads exactly n bytes from the stream's current position.
 bool readExactly(SDL_RWops* stream, Uint8* out, int n) { return SDL_RWread(stream, out, 1, n) == n; }
@@ -66,7 +66,7 @@ bool jpegSize(SDL_RWops* stream, long& width, long& height) {
 
 // Decodes a PNG or JPEG stream, the formats the drawers' images come in, and closes the stream.
 // Null for any other data (SDL_image would try a dozen formats, each trusting its own header) and
-// for an image whose header claims a side above kLargestImageSide, before any pixel is allocated.
+// for an image whose header claims a side above LargestImageSide, before any pixel is allocated.
 SDL_Surface* decodeStream(SDL_RWops* stream) {
   SDL_Surface* surface = nullptr;
   const int start = SDL_RWtell(stream);
@@ -76,9 +76,9 @@ SDL_Surface* decodeStream(SDL_RWops* stream) {
   long height = 0;
   if ((png || jpeg) && (png ? pngSize(stream, width, height) : jpegSize(stream, width, height))) {
     SDL_RWseek(stream, start, RW_SEEK_SET);
-    if (width > kLargestImageSide || height > kLargestImageSide) {
+    if (width > LargestImageSide || height > LargestImageSide) {
       OBW_LOG(L"SDL1.2ImageLoader: Could not load image. Image size " << width << L"x" << height
-                                                                      << L" is larger than " << kLargestImageSide
+                                                                      << L" is larger than " << LargestImageSide
                                                                       << L" a side.");
     } else {
       surface = png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
@@ -106,10 +106,10 @@ Uint8 channel(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss) {
   return static_cast<Uint8>(((pixel & mask) >> shift) << loss);
 }
 
-// width x height x 4; false when a side is not positive or above kLargestImageSide (the header
+// width x height x 4; false when a side is not positive or above LargestImageSide (the header
 // check before decoding should have caught that already).
 bool rgbaBytes(int width, int height, std::size_t& bytes) {
-  if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) return false;
+  if (width <= 0 || height <= 0 || width > LargestImageSide || height > LargestImageSide) return false;
   bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   return true;
 }
@@ -186,7 +186,7 @@ ImageLoader::ImageData ImageLoader::loadImage(const char* data, unsigned int siz
     convertAndFree(surface, result);
     OBW_LOG(L"SDL1.2ImageLoader: Image loaded from memory.");
   }
-  if (result.width > kLargeImageSide || result.height > kLargeImageSide) {
+  if (result.width > LargeImageSide || result.height > LargeImageSide) {
     OBW_LOG(L"SDL1.2ImageLoader: Warning: image dimensions greater than 1024 (" << result.width << L"x"
                                                                                 << result.height << L")");
   }
@@ -206,7 +206,7 @@ ImageLoader::ImageData ImageLoader::loadImage(const FilePath& path) {
     convertAndFree(surface, result);
     OBW_LOG(L"SDL1.2ImageLoader: Image loaded from file.");
   }
-  if (result.width > kLargeImageSide || result.height > kLargeImageSide) {
+  if (result.width > LargeImageSide || result.height > LargeImageSide) {
     OBW_LOG(L"SDL1.2ImageLoader: Warning: image (" << path.path << L") dimensions greater than 1024 ("
                                                    << result.width << L"x" << result.height << L")");
   }

@@ -19,12 +19,12 @@
 namespace {
 
 // Milliseconds to seconds.
-const float kTicksToSeconds = 0.001f;
+const float TicksToSeconds = 0.001f;
 // A signed 16-bit axis value to a float in [-1, 1).
-const float kAxisScale = 1.0f / 32768.0f;
+const float AxisScale = 1.0f / 32768.0f;
 // SDL 1.2 reports the mouse wheel as buttons 4 (up) and 5 (down).
-const int kWheelUpButton = 4;
-const int kWheelDownButton = 5;
+const int WheelUpButton = 4;
+const int WheelDownButton = 5;
 
 // A decimal integer from a wide string (leading blanks skipped, stops at the first character that
 // cannot continue it); false, with `out` untouched, when there is no number or it does not fit.
@@ -83,15 +83,15 @@ void requestAttributes(const GLAttribute (&attributes)[N]) {
 void SDL1_2Application::FrameTiming::addFrame(uint32_t ticks) {
   const uint32_t elapsedTicks = ticks - lastTicks;  // unsigned: the counter's wrap is harmless
   lastTicks = ticks;
-  const float elapsed = static_cast<float>(elapsedTicks) * kTicksToSeconds;
-  smoothedDelta += (elapsed - smoothedDelta) * kSmoothing;
+  const float elapsed = static_cast<float>(elapsedTicks) * TicksToSeconds;
+  smoothedDelta += (elapsed - smoothedDelta) * Smoothing;
   accumulator += smoothedDelta;
-  if (accumulator > kCeiling) accumulator = kCeiling;
+  if (accumulator > Ceiling) accumulator = Ceiling;
 }
 
 bool SDL1_2Application::FrameTiming::takeStep() {
-  if (accumulator < kStep) return false;
-  accumulator -= kStep;
+  if (accumulator < Step) return false;
+  accumulator -= Step;
   return true;
 }
 
@@ -334,9 +334,9 @@ void SDL1_2Application::handleEvent(SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN: {
       const int button = event.button.button;
       boost::shared_ptr<GameState> state = currentState;
-      if (button == kWheelUpButton) {
+      if (button == WheelUpButton) {
         state->mouseWheel(false);
-      } else if (button == kWheelDownButton) {
+      } else if (button == WheelDownButton) {
         state->mouseWheel(true);
       } else {
         state->mouseDown(button, mouseToDrawer(TwoFloats(event.button.x, event.button.y)));
@@ -352,7 +352,7 @@ void SDL1_2Application::handleEvent(SDL_Event& event) {
     case SDL_JOYAXISMOTION: {
       SDL_JoyAxisEvent& axis = event.jaxis;
       keyManager.getActions(axis, actions);
-      const float value = static_cast<float>(axis.value) * kAxisScale;
+      const float value = static_cast<float>(axis.value) * AxisScale;
       forEachAction([&](GameState& state, const std::wstring& action) {
         state.joyMove(action, value, axis.which, axis.axis);
       });

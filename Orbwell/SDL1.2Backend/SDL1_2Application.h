@@ -29,22 +29,22 @@ class SDL1_2Application : public Application, public CmdLineCallback, public Aud
 public:
   // The main loop's clock: fixed steps of 1/60 s from a smoothed frame time, at most one per frame.
   struct FrameTiming {
-    static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr float Step = 1.0f / 60.0f;
     // Below two steps, so one frame never yields a second update.
-    static constexpr float kCeiling = 1.0f / 48.0f;
+    static constexpr float Ceiling = 1.0f / 48.0f;
     // How far the smoothed frame time moves towards the measured one each frame.
-    static constexpr float kSmoothing = 1.0f / 32.0f;
+    static constexpr float Smoothing = 1.0f / 32.0f;
 
     uint32_t lastTicks = 0;
     float accumulator = 0.0f;
-    float smoothedDelta = kStep;
+    float smoothedDelta = Step;
 
     // Adds the frame that ended at `ticks` (milliseconds; the subtraction wraps harmlessly).
     void addFrame(uint32_t ticks);
     // Takes one step out of the accumulator when it holds a whole one; true when it did.
     bool takeStep();
     // The part of a step left over, in [0, 1).
-    float interpolation() const { return accumulator / kStep; }
+    float interpolation() const { return accumulator / Step; }
   };
 
   // Builds the members; the resource list and "keyconfig.txt" are read here. Touches no SDL.

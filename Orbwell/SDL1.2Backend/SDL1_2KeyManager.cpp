@@ -79,7 +79,7 @@ std::wstring SDL1_2KeyManager::getJoyHatText(SDL_JoyHatEvent& event) const {
 
 std::wstring SDL1_2KeyManager::getJoyAxisText(SDL_JoyAxisEvent& event) const {
   // Words towards negative, centre and towards positive, for axes 0 to 4.
-  static const wchar_t* const kWords[5][3] = {
+  static const wchar_t* const Words[5][3] = {
       {L"Left", L"Centre", L"Right"},
       {L"Up", L"Centre", L"Down"},
       {L"TriggerLeft", L"TriggerCentre", L"TriggerRight"},
@@ -89,12 +89,12 @@ std::wstring SDL1_2KeyManager::getJoyAxisText(SDL_JoyAxisEvent& event) const {
   std::wstring name = L"Joy" + std::to_wstring(event.which);
   if (event.axis >= 5) return name;
   int column = 1;
-  if (event.value <= -kAxisDeadZone) {
+  if (event.value <= -AxisDeadZone) {
     column = 0;
-  } else if (event.value >= kAxisDeadZone) {
+  } else if (event.value >= AxisDeadZone) {
     column = 2;
   }
-  return name + kWords[event.axis][column];
+  return name + Words[event.axis][column];
 }
 
 void SDL1_2KeyManager::getActions(SDL_keysym& key, std::vector<std::wstring>& actions) const {

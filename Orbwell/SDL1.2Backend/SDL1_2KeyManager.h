@@ -11,9 +11,9 @@
 
 class SDL1_2KeyManager : public KeyManager {
 public:
-  // Axis values strictly inside (-kAxisDeadZone, kAxisDeadZone) count as the centre word; SDL's axis
+  // Axis values strictly inside (-AxisDeadZone, AxisDeadZone) count as the centre word; SDL's axis
   // range is -32768..32767, and a resting stick drifts by a few thousand.
-  static const int kAxisDeadZone = 8000;
+  static const int AxisDeadZone = 8000;
 
   // The plain key name of a symbol ("CursorUp", "a", "F1"); "" for symbols without a name.
   std::wstring getKeyString(SDLKey key) const;
@@ -27,7 +27,7 @@ public:
   std::wstring getJoyHatText(SDL_JoyHatEvent& event) const;
   // "Joy<n>" then the axis word (Left/Centre/Right, Up/Centre/Down, TriggerLeft/TriggerCentre/
   // TriggerRight, Left2/Centre2/Right2, Up2/Centre2/Down2 for axes 0 to 4, nothing above); the
-  // axis number itself is not part of the name. Dead zone: see kAxisDeadZone.
+  // axis number itself is not part of the name. Dead zone: see AxisDeadZone.
   std::wstring getJoyAxisText(SDL_JoyAxisEvent& event) const;
 
   // The actions of each event's key name (the vector is cleared first).

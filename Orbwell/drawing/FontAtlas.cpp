@@ -7,7 +7,7 @@
 
 void FontAtlas::Creator::setMaxAtlasSide(int side) {
   assert(side > 0);
-  maxAtlasSide = std::min(side, kLargestAtlasSide);
+  maxAtlasSide = std::min(side, LargestAtlasSide);
 }
 
 FontAtlas::FontAtlas() {

@@ -23,9 +23,9 @@ public:
   class Creator {
   public:
     // Every OpenGL 2.0 implementation the game runs on takes textures of 4096 pixels a side.
-    static constexpr int kDefaultMaxAtlasSide = 4096;
+    static constexpr int DefaultMaxAtlasSide = 4096;
     // No atlas is larger: the largest power of two whose side x side x 4 bytes fit an int.
-    static constexpr int kLargestAtlasSide = 16384;
+    static constexpr int LargestAtlasSide = 16384;
 
     virtual ~Creator() {}
     // Builds an atlas for the font file and fills `metrics`; may return an empty atlas (no glyphs),
@@ -34,12 +34,12 @@ public:
                                                         std::map<wchar_t, GlyphMetrics>& metrics,
                                                         const std::wstring& fontName) const = 0;
     // The largest atlas side the drawer can upload (its GL_MAX_TEXTURE_SIZE, once it knows it),
-    // capped at kLargestAtlasSide. Main thread.
+    // capped at LargestAtlasSide. Main thread.
     void setMaxAtlasSide(int side);
     int getMaxAtlasSide() const { return maxAtlasSide; }
 
   private:
-    int maxAtlasSide = kDefaultMaxAtlasSide;
+    int maxAtlasSide = DefaultMaxAtlasSide;
   };
 
   FontAtlas();

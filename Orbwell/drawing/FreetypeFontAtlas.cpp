@@ -14,13 +14,13 @@
 namespace {
 
 // Atlases above this side are only warned about (older GPUs cannot hold them).
-const int kLargeAtlasSide = 1024;
+const int LargeAtlasSide = 1024;
 // The atlas side is at least ten cells, so the 96 default cells fit in at most ten rows.
-const int kCellsPerSide = 10;
+const int CellsPerSide = 10;
 // FreeType's FT_Err_Unknown_File_Format.
-const FT_Error kUnknownFileFormat = 2;
+const FT_Error UnknownFileFormat = 2;
 // FreeType lengths are 26.6 fixed point.
-const int kFixedOne = 64;
+const int FixedOne = 64;
 
 bool libraryAlive = false;
 
@@ -109,7 +109,7 @@ bool FreetypeFontAtlas::openFace(const FilePath& fontFile, float size) {
   FT_Error error = library ? FT_New_Face(library, utf8.c_str(), 0, &face) : FT_Err_Invalid_Library_Handle;
   if (error != 0) {
     face = nullptr;
-    if (error == kUnknownFileFormat) {
+    if (error == UnknownFileFormat) {
       OBW_LOG(L"FreetypeFontAtlas: " << fontFile.path << L" is of an unknown format.");
     } else {
       OBW_LOG(L"FreetypeFontAtlas: Error loading font face: " << fontFile.path << L"; error code = " << error);
@@ -119,7 +119,7 @@ bool FreetypeFontAtlas::openFace(const FilePath& fontFile, float size) {
   OBW_LOG(L"FreetypeFontAtlas: Loaded font face.");
 
   // A size below one 64th of a pixel (or not a number) has no glyphs to render.
-  const float fixedSize = size * kFixedOne;
+  const float fixedSize = size * FixedOne;
   error = (fixedSize >= 1.0f && fixedSize < 1.0e9f)
               ? FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(fixedSize), 0, 0)
               : FT_Err_Invalid_Pixel_Size;
@@ -142,14 +142,14 @@ bool FreetypeFontAtlas::measureCells(const FilePath& fontFile, float size, int m
       continue;
     }
     const FT_Glyph_Metrics& m = face->glyph->metrics;
-    widest = std::max<long long>(widest, std::max(m.width / kFixedOne, m.horiAdvance / kFixedOne) + 1);
-    const long long height = m.height / kFixedOne;
+    widest = std::max<long long>(widest, std::max(m.width / FixedOne, m.horiAdvance / FixedOne) + 1);
+    const long long height = m.height / FixedOne;
     if (height > tallest) tallest = height + 1;
   }
-  const long long needed = kCellsPerSide * std::max(widest, tallest);
+  const long long needed = CellsPerSide * std::max(widest, tallest);
   long long side = 1;
   while (side < needed) side *= 2;
-  const int limit = std::min(maxAtlasSide, Creator::kLargestAtlasSide);
+  const int limit = std::min(maxAtlasSide, Creator::LargestAtlasSide);
   if (side > limit) {
     OBW_LOG(L"FreetypeFontAtlas: Font " << fontFile.getNameWithExtension() << L":" << size << L" needs an atlas of "
                                         << side << L" pixels a side, more than " << limit << L"; not loaded.");
@@ -160,7 +160,7 @@ bool FreetypeFontAtlas::measureCells(const FilePath& fontFile, float size, int m
   atlasSize = static_cast<int>(side);
   OBW_LOG(L"FreetypeFontAtlas: Font " << fontFile.getNameWithExtension() << L":" << size
                                       << L" atlasSize = " << atlasSize);
-  if (atlasSize > kLargeAtlasSide) {
+  if (atlasSize > LargeAtlasSide) {
     OBW_LOG(L"FreetypeFontAtlas: Warning: Font atlas dimensions greater than 1024: (" << atlasSize << L")");
   }
   return true;
@@ -203,11 +203,11 @@ void FreetypeFontAtlas::renderGlyphs(std::map<wchar_t, GlyphMetrics>& metrics) {
       const FT_GlyphSlot slot = face->glyph;
       drawFTBitmap(slot->bitmap, x, y, largestCell, rowHeight);
       const FT_Glyph_Metrics& m = slot->metrics;
-      entry.size = TwoFloats(static_cast<float>(m.width / kFixedOne) / atlasSize,
-                             static_cast<float>(m.height / kFixedOne) / atlasSize);
-      gm.width = m.width / static_cast<float>(kFixedOne);
-      gm.xOffset = m.horiBearingX / static_cast<float>(kFixedOne);
-      gm.advance = m.horiAdvance / static_cast<float>(kFixedOne);
+      entry.size = TwoFloats(static_cast<float>(m.width / FixedOne) / atlasSize,
+                             static_cast<float>(m.height / FixedOne) / atlasSize);
+      gm.width = m.width / static_cast<float>(FixedOne);
+      gm.xOffset = m.horiBearingX / static_cast<float>(FixedOne);
+      gm.advance = m.horiAdvance / static_cast<float>(FixedOne);
       gm.top = static_cast<float>(slot->bitmap_top);
     }
     metrics.insert(std::make_pair(c, gm));
@@ -252,12 +252,12 @@ void FreetypeFontAtlas::getMissingGlyphData(wchar_t character, std::map<wchar_t,
     return;
   }
   const FT_Glyph_Metrics m = face->glyph->metrics;
-  const int h = static_cast<int>(m.height / kFixedOne);
-  const int w = static_cast<int>(m.width / kFixedOne);
-  const float bearing = m.horiBearingX / static_cast<float>(kFixedOne);
-  const float advance = m.horiAdvance / static_cast<float>(kFixedOne);
+  const int h = static_cast<int>(m.height / FixedOne);
+  const int w = static_cast<int>(m.width / FixedOne);
+  const float bearing = m.horiBearingX / static_cast<float>(FixedOne);
+  const float advance = m.horiAdvance / static_cast<float>(FixedOne);
   rowHeight = std::max(rowHeight, h + 1);
-  const int cellWidth = static_cast<int>(std::max<FT_Pos>(w, m.horiAdvance / kFixedOne)) + 1;
+  const int cellWidth = static_cast<int>(std::max<FT_Pos>(w, m.horiAdvance / FixedOne)) + 1;
 
   // Place the cell: in the current row, else at the start of the next, else in a new atlas when
   // the row (as tall as the tallest glyph so far) no longer fits below.
@@ -307,7 +307,7 @@ void FreetypeFontAtlas::getMissingGlyphData(wchar_t character, std::map<wchar_t,
 
   GlyphMetrics gm;
   gm.imageName = entry.name;
-  gm.width = m.width / static_cast<float>(kFixedOne);
+  gm.width = m.width / static_cast<float>(FixedOne);
   gm.xOffset = bearing;
   gm.advance = advance;
   gm.top = static_cast<float>(bitmapTop);

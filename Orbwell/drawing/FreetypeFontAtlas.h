@@ -37,7 +37,7 @@ public:
   // them (the drawer's loadFont) owns them, frees them with delete[] and sets imageData to null.
   // A font that needs a side above maxAtlasSide is refused: the atlas stays empty.
   FreetypeFontAtlas(const FilePath& fontFile, float size, std::map<wchar_t, GlyphMetrics>& metrics,
-                    const std::wstring& fontName, int maxAtlasSide = Creator::kDefaultMaxAtlasSide);
+                    const std::wstring& fontName, int maxAtlasSide = Creator::DefaultMaxAtlasSide);
   // Frees the glyph table and closes the face; never frees imageData.
   ~FreetypeFontAtlas() override;
   FreetypeFontAtlas(const FreetypeFontAtlas&) = delete;

@@ -71,7 +71,7 @@ int GLDrawerCommon::logMaxTextureSize(const wchar_t* logPrefix) {
 
 void GLDrawerCommon::limitFontAtlases(FontAtlas::Creator& renderer, int maxTextureSize) {
   if (maxTextureSize <= 0) return;
-  renderer.setMaxAtlasSide(std::min(maxTextureSize, FontAtlas::Creator::kDefaultMaxAtlasSide));
+  renderer.setMaxAtlasSide(std::min(maxTextureSize, FontAtlas::Creator::DefaultMaxAtlasSide));
 }
 
 void GLDrawerCommon::setWindowViewport(const wchar_t* logPrefix, int windowWidth, int windowHeight,

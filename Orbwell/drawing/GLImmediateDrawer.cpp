@@ -23,16 +23,16 @@ const unsigned char* GLImmediateDrawer::line_png = orbwell_line_png;
 
 namespace {
 
-const wchar_t* const kLogPrefix = L"GLImmediateDrawer: ";
+const wchar_t* const LogPrefix = L"GLImmediateDrawer: ";
 // Radians to the degrees glRotatef takes, in single precision.
-const float kDegreesPerRadian = 57.295776f;
+const float DegreesPerRadian = 57.295776f;
 // Half the width of a drawLine band: 8 units in all.
-const float kLineHalfWidth = 4.0f;
+const float LineHalfWidth = 4.0f;
 // A connected-line segment whose edge normal turns by this much (a reversal) is not drawn; just under
 // pi on purpose (not the shared Pi), so that a turn of pi that rounding left a little short still counts.
-const float kReversalAngle = 3.141592f;
+const float ReversalAngle = 3.141592f;
 // The proxy texture that tells whether large textures fit.
-const int kProxyTextureSide = 2048;
+const int ProxyTextureSide = 2048;
 
 GLImmediateDrawer::ImmediateImage onTexture(const Drawer::Image& image, unsigned int texture) {
   GLImmediateDrawer::ImmediateImage record;
@@ -46,7 +46,7 @@ GLImmediateDrawer::ImmediateImage onTexture(const Drawer::Image& image, unsigned
 GLImmediateDrawer::GLImmediateDrawer()
     : drawingAreaSize(1280, 720),
       windowSize(1280, 720),
-      fonts(kLogPrefix),
+      fonts(LogPrefix),
       fontRenderer(&FreetypeFontAtlas::creator),
       linePngSize(orbwell_line_png_size),
       gl(new GLExtensions()) {
@@ -57,10 +57,10 @@ GLImmediateDrawer::~GLImmediateDrawer() {}
 
 void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
   windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-  const DrawingArea fitted = GLDrawerCommon::fitAndLog(kLogPrefix, windowWidth, windowHeight, settings);
+  const DrawingArea fitted = GLDrawerCommon::fitAndLog(LogPrefix, windowWidth, windowHeight, settings);
   drawingAreaSize = fitted.area;
   loadEntryPoints();
-  GLDrawerCommon::setWindowViewport(kLogPrefix, windowWidth, windowHeight, fitted);
+  GLDrawerCommon::setWindowViewport(LogPrefix, windowWidth, windowHeight, fitted);
   viewport = fitted.viewport;
   makeOffScreenTarget();
   setProjectionAndState();
@@ -69,8 +69,8 @@ void GLImmediateDrawer::initialise(int windowWidth, int windowHeight, const AppS
 
 void GLImmediateDrawer::loadEntryPoints() {
   gl->load();
-  GLDrawerCommon::limitFontAtlases(*fontRenderer, GLDrawerCommon::logMaxTextureSize(kLogPrefix));
-  glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, kProxyTextureSide, kProxyTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  GLDrawerCommon::limitFontAtlases(*fontRenderer, GLDrawerCommon::logMaxTextureSize(LogPrefix));
+  glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, ProxyTextureSide, ProxyTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
   GLint proxyWidth = 0;
   glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
@@ -79,7 +79,7 @@ void GLImmediateDrawer::loadEntryPoints() {
 
 void GLImmediateDrawer::makeOffScreenTarget() {
   const GLDrawerCommon::OffScreenTarget target =
-      GLDrawerCommon::makeOffScreenTarget(kLogPrefix, *gl, drawingAreaSize);
+      GLDrawerCommon::makeOffScreenTarget(LogPrefix, *gl, drawingAreaSize);
   frameBuffer = target.frameBuffer;
   boundTexture = 0;
   images.insert(GLDrawerCommon::frameBufferImage, onTexture(target.image, target.texture));
@@ -99,7 +99,7 @@ void GLImmediateDrawer::setFontRenderer(FontAtlas::Creator& /*creator*/) {}
 
 void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int height, const std::wstring& name) {
   ImmediateImage image;
-  image.texture = GLDrawerCommon::uploadSingleImage(kLogPrefix, L"loadSingleImage() could not load image << ", pixels,
+  image.texture = GLDrawerCommon::uploadSingleImage(LogPrefix, L"loadSingleImage() could not load image << ", pixels,
                                                     width, height, name, images.find(name) != nullptr,
                                                     linearFiltering, boundTexture, image);
   if (image.texture == 0) return;
@@ -110,15 +110,15 @@ void GLImmediateDrawer::loadSingleImage(unsigned char* pixels, int width, int he
 void GLImmediateDrawer::loadTextureAtlas(unsigned char* pixels, int width, int height, const TextureAtlas& atlas) {
   std::vector<Drawer::Image> entries;
   const GLuint texture =
-      GLDrawerCommon::uploadAtlas(kLogPrefix, L"loadTextureAtlas() could not load image << ", pixels, width, height,
+      GLDrawerCommon::uploadAtlas(LogPrefix, L"loadTextureAtlas() could not load image << ", pixels, width, height,
                                   atlas, linearFiltering, boundTexture, entries);
   if (texture == 0) return;
   for (std::size_t i = 0; i < entries.size(); ++i) images.insert(atlas.images[i].name, onTexture(entries[i], texture));
-  GLDrawerCommon::logAtlasLoaded(kLogPrefix, atlas);
+  GLDrawerCommon::logAtlasLoaded(LogPrefix, atlas);
 }
 
 void GLImmediateDrawer::releaseImage(const std::wstring& name) {
-  GLDrawerCommon::releaseImage(kLogPrefix, images, name, [](const ImmediateImage&) {},
+  GLDrawerCommon::releaseImage(LogPrefix, images, name, [](const ImmediateImage&) {},
                                [this](unsigned int texture) { deleteTexture(texture); });
 }
 
@@ -131,7 +131,7 @@ void GLImmediateDrawer::deleteTexture(unsigned int texture) {
 bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource, const std::wstring& fragmentSource,
                                    const std::wstring& name) {
   const GLShaderProgram::Built built =
-      GLShaderProgram::load(*this, kLogPrefix, *gl, vertexSource, fragmentSource, name);
+      GLShaderProgram::load(*this, LogPrefix, *gl, vertexSource, fragmentSource, name);
   if (built.program == 0) return false;
   if (shaders.find(name) == shaders.end()) {
     ShaderInternal record;
@@ -175,7 +175,7 @@ void GLImmediateDrawer::setShaderParam(const std::wstring& name, float value) {
 
 void GLImmediateDrawer::releaseShader(const std::wstring& name) {
   const std::map<std::wstring, ShaderInternal>::iterator found =
-      GLDrawerCommon::findShaderToRelease(kLogPrefix, shaders, name);
+      GLDrawerCommon::findShaderToRelease(LogPrefix, shaders, name);
   if (found == shaders.end()) return;
   if (name == currentShader) {
     currentShader.clear();
@@ -236,7 +236,7 @@ bool GLImmediateDrawer::canSupport(GraphicsCapabilities capability) const {
     case FrameBuffer: answer = gl->framebufferObject; break;
     case VertexArrayObjects: answer = true; break;
   }
-  return GLDrawerCommon::reportCapability(kLogPrefix, capability, answer);
+  return GLDrawerCommon::reportCapability(LogPrefix, capability, answer);
 }
 
 const Drawer::Image* GLImmediateDrawer::getInternalImageData(const std::wstring& name) const {
@@ -333,7 +333,7 @@ void GLImmediateDrawer::drawRotImage(const std::wstring& name, const TwoFloats& 
   glPushMatrix();
   glTranslatef(position.x, position.y, 0.0f);
   glTranslatef(pivot.x * scale.x, pivot.y * scale.y, 0.0f);
-  glRotatef(angle * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
+  glRotatef(angle * DegreesPerRadian, 0.0f, 0.0f, 1.0f);
   glTranslatef(-pivot.x * scale.x, -pivot.y * scale.y, 0.0f);
   glScalef(scale.x, scale.y, 1.0f);
   drawImageQuad(*image, colour, alpha);
@@ -412,7 +412,7 @@ void GLImmediateDrawer::drawLine(const std::wstring& imageName, const TwoFloats&
   if (!(length > 0.0f) || !std::isfinite(length)) return;
   const ImmediateImage* image = findLineImage(imageName);
   if (!image) return;
-  const TwoFloats n(-d.y / length * kLineHalfWidth, d.x / length * kLineHalfWidth);
+  const TwoFloats n(-d.y / length * LineHalfWidth, d.x / length * LineHalfWidth);
   bindTexture(image->texture, false);
   setSampler();
   setColour(colour, alpha);
@@ -450,7 +450,7 @@ void GLImmediateDrawer::drawConnectedLine(const std::wstring& imageName, const s
     const TwoFloats previous = normal;
     normal = edgeNormal(i + 1, i + 2);
     const float angle = std::atan2(normal.x - previous.x, normal.y - previous.y);
-    if (std::isnan(angle) || std::fabs(angle) >= kReversalAngle) continue;
+    if (std::isnan(angle) || std::fabs(angle) >= ReversalAngle) continue;
     const TwoFloats ea = previous * halfWidths[i];
     const TwoFloats eb = normal * halfWidths[i + 1];
     setColour(colours[i], alphas[i]);
@@ -507,7 +507,7 @@ void GLImmediateDrawer::scale(const TwoFloats& factors) { glScalef(factors.x, fa
 
 void GLImmediateDrawer::rotate(float angle, const TwoFloats& pivot) {
   glTranslatef(pivot.x, pivot.y, 0.0f);
-  glRotatef(angle * kDegreesPerRadian, 0.0f, 0.0f, 1.0f);
+  glRotatef(angle * DegreesPerRadian, 0.0f, 0.0f, 1.0f);
   glTranslatef(-pivot.x, -pivot.y, 0.0f);
 }
 
@@ -539,7 +539,7 @@ void GLImmediateDrawer::endFrameBufferDrawing() {
 }
 
 void GLImmediateDrawer::setBlendMode(int mode) {
-  GLDrawerCommon::setBlendMode(kLogPrefix, *gl, customBlendModes, mode);
+  GLDrawerCommon::setBlendMode(LogPrefix, *gl, customBlendModes, mode);
 }
 
 void GLImmediateDrawer::registerCustomBlendMode(int id, CustomBlendMode* mode) {

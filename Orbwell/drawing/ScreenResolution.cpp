@@ -8,17 +8,17 @@
 namespace {
 
 // The engine's default drawing-area size stands in for a display that cannot be asked.
-const int kFallbackWidth = 1280;
-const int kFallbackHeight = 720;
+const int FallbackWidth = 1280;
+const int FallbackHeight = 720;
 
 // Width and height of the default screen, or the fallback (logged) when the display cannot be opened.
 void queryScreen(int& width, int& height) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    OBW_LOG(L"ScreenResolution: Could not open the X display; using " << kFallbackWidth << L" by "
-                                                                       << kFallbackHeight << L".");
-    width = kFallbackWidth;
-    height = kFallbackHeight;
+    OBW_LOG(L"ScreenResolution: Could not open the X display; using " << FallbackWidth << L" by "
+                                                                       << FallbackHeight << L".");
+    width = FallbackWidth;
+    height = FallbackHeight;
     return;
   }
   int screen = DefaultScreen(display);

@@ -9,7 +9,7 @@ namespace {
 
 // Messages logged while the log writes (opening the file, a failed conversion) are written in one
 // more pass; whatever that pass logs in turn is dropped, so the log never recurses without end.
-const int kWritePasses = 2;
+const int WritePasses = 2;
 
 // Code points without a UTF-8 form become U+FFFD, so that such a message still reaches the file
 // instead of failing its conversion (whose error message would repeat the same text).
@@ -54,7 +54,7 @@ void DebugLogFile::setListener(std::function<void(const std::wstring&)> newListe
 void DebugLogFile::writeBuffer() {
   if (writing) return;  // the outer call picks this text up in its next pass
   writing = true;
-  for (int pass = 0; pass < kWritePasses; ++pass) {
+  for (int pass = 0; pass < WritePasses; ++pass) {
     std::wstring text = stream.str();
     stream.str(std::wstring());
     stream.clear();

@@ -47,12 +47,12 @@ bool decodeFolder(const std::string& bytes, std::wstring& out) {
 
 // The home folder's stand-in: a relative path that usually does not exist, rather than the empty
 // path whose children would land in the root folder. Nothing is created under it.
-const wchar_t kMissingHome[] = L"~";
+const wchar_t MissingHome[] = L"~";
 
 std::wstring homeDirText() {
   std::string bytes;
   std::wstring home;
-  if (!PlatformFolders::homeDirBytes(bytes) || !decodeFolder(bytes, home)) return kMissingHome;
+  if (!PlatformFolders::homeDirBytes(bytes) || !decodeFolder(bytes, home)) return MissingHome;
   return home;
 }
 
@@ -87,8 +87,8 @@ bool FilePath::createAsDirectory() const {
 }
 
 bool FilePath::isInMissingHome() const {
-  const std::wstring::size_type length = sizeof kMissingHome / sizeof kMissingHome[0] - 1;
-  return path.compare(0, length, kMissingHome) == 0 && (path.size() == length || path[length] == L'/');
+  const std::wstring::size_type length = sizeof MissingHome / sizeof MissingHome[0] - 1;
+  return path.compare(0, length, MissingHome) == 0 && (path.size() == length || path[length] == L'/');
 }
 
 int FilePath::getNumChildren() const {

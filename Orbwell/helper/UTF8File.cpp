@@ -9,8 +9,8 @@
 
 namespace {
 
-const char kByteOrderMark[] = "\xEF\xBB\xBF";
-const int kLineBufferSize = 16384;  // 16383 bytes of a line and a terminating zero
+const char ByteOrderMark[] = "\xEF\xBB\xBF";
+const int LineBufferSize = 16384;  // 16383 bytes of a line and a terminating zero
 
 bool isScalarValue(unsigned long c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
@@ -153,10 +153,10 @@ void UTF8File::initStream(bool forReading) {
       fileStream.open(utf8.c_str(), std::ios::in | std::ios::binary);
       char mark[3] = {0, 0, 0};
       fileStream.read(mark, 3);
-      if (fileStream && std::memcmp(mark, kByteOrderMark, 3) != 0) fileStream.seekg(0);
+      if (fileStream && std::memcmp(mark, ByteOrderMark, 3) != 0) fileStream.seekg(0);
     } else {
       fileStream.open(utf8.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-      fileStream.write(kByteOrderMark, 3);
+      fileStream.write(ByteOrderMark, 3);
     }
   }
   if (!fileStream.is_open() || !fileStream) {
@@ -174,9 +174,9 @@ bool UTF8File::readLine(std::wstring& line) {
   line.clear();
   if (!fileStream.is_open() && !failed) initStream(true);
   if (failed || !openForReading || !fileStream) return true;
-  char buffer[kLineBufferSize];
+  char buffer[LineBufferSize];
   buffer[0] = '\0';
-  fileStream.getline(buffer, kLineBufferSize);
+  fileStream.getline(buffer, LineBufferSize);
   charToWstring(std::string(buffer), line);  // a zero byte inside the line ends its text
   return fileStream.eof() || fileStream.fail();
 }

@@ -20,8 +20,8 @@ namespace {
 std::string filePath;
 
 // Smaller than a drawer's 4096 so that each run stays quick; the refusal is the same code either way.
-const int kMaxSide = 2048;
-const wchar_t kMarker = L'\u2603';  // outside the default set: every atlas leaves it alone
+const int MaxSide = 2048;
+const wchar_t Marker = L'\u2603';  // outside the default set: every atlas leaves it alone
 
 // Every byte of a w x h RGBA buffer is read (ASan sees a short buffer); each pixel is grey coverage.
 // Left out of the coverage feedback: its compares per pixel say nothing of the font and would
@@ -37,16 +37,16 @@ __attribute__((no_sanitize("coverage"))) void checkPixels(const unsigned char* p
 
 void checkAtlas(const FilePath& file, float size) {
   FreetypeFontAtlas::Creator creator;
-  creator.setMaxAtlasSide(kMaxSide);
+  creator.setMaxAtlasSide(MaxSide);
   std::map<wchar_t, GlyphMetrics> metrics;
-  metrics[kMarker] = GlyphMetrics();
+  metrics[Marker] = GlyphMetrics();
   boost::shared_ptr<FontAtlas> atlas = creator.createInstance(file, size, metrics, L"Fuzz");
   const int side = atlas->getAtlasDimensions();
   if (side == 0) {
     if (atlas->getNumImages() != 0 || atlas->imageData || metrics.size() != 1) std::abort();
     return;
   }
-  if (side < 0 || side > kMaxSide || (side & (side - 1)) != 0) std::abort();
+  if (side < 0 || side > MaxSide || (side & (side - 1)) != 0) std::abort();
   if (atlas->getNumImages() != 96 || metrics.size() != 97 || !atlas->imageData) std::abort();
   if (atlas->imageDataSize != side * side * 4) std::abort();
   checkPixels(atlas->imageData, side, side);

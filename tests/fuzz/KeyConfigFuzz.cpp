@@ -20,12 +20,12 @@ namespace {
 std::string keyConfigPath;
 
 // The game's defaults, in the order it adds them.
-const wchar_t* const kDefaults[][2] = {
+const wchar_t* const Defaults[][2] = {
     {L"P1Up", L"CursorUp"}, {L"P1Up", L"w"}, {L"P1Left", L"CursorLeft"}, {L"P1Left", L"a"},
     {L"P1Right", L"CursorRight"}, {L"P1Right", L"d"}, {L"P1Down", L"CursorDown"}, {L"P1Down", L"s"},
     {L"Escape", L"Escape"}, {L"Action", L"Space"}, {L"Action", L"z"}, {L"DrawBars", L"b"},
 };
-const size_t kActions = 7;  // P1Up, P1Left, P1Right, P1Down, Escape, Action, DrawBars
+const size_t Actions = 7;  // P1Up, P1Left, P1Right, P1Down, Escape, Action, DrawBars
 
 bool hasKey(const KeyManager& keys, const std::wstring& action) {
   for (const auto& entry : keys.getMappings()) {
@@ -67,9 +67,9 @@ void check(const std::string& bytes) {
     if (read != expected) std::abort();
   }
   // The defaults give every action a key, at most one default per action.
-  for (const auto& entry : kDefaults) keys.addMapping(entry[0], entry[1], true);
-  if (keys.getMappings().size() > lineEnds + kActions) std::abort();
-  for (const auto& entry : kDefaults) {
+  for (const auto& entry : Defaults) keys.addMapping(entry[0], entry[1], true);
+  if (keys.getMappings().size() > lineEnds + Actions) std::abort();
+  for (const auto& entry : Defaults) {
     if (!hasKey(keys, entry[0])) std::abort();
   }
   // Every mapping answers for its key name.

@@ -18,21 +18,21 @@ namespace {
 
 std::string filePath;
 
-const int kSamples = 1024;  // floats per chunk: 512 stereo frames
-const int kMaxChunks = 64;  // bounds the decoding work of one input
+const int Samples = 1024;  // floats per chunk: 512 stereo frames
+const int MaxChunks = 64;  // bounds the decoding work of one input
 // A NaN payload that no decoder writes: marks the floats a read must leave alone.
-const uint32_t kUntouchedBits = 0x7FC0DEADu;
+const uint32_t UntouchedBits = 0x7FC0DEADu;
 
-bool untouched(const float& value) { return std::memcmp(&value, &kUntouchedBits, sizeof value) == 0; }
+bool untouched(const float& value) { return std::memcmp(&value, &UntouchedBits, sizeof value) == 0; }
 
-// One loadChunk call into a buffer of exactly kSamples floats (ASan sees any write past it),
+// One loadChunk call into a buffer of exactly Samples floats (ASan sees any write past it),
 // checking the result and the position against the contract; returns the buffer frame reached.
 int readChunk(SoundFileLoader& loader, long long& position, int startFrame) {
-  std::vector<float> buffer(kSamples);
-  for (float& value : buffer) std::memcpy(&value, &kUntouchedBits, sizeof value);
+  std::vector<float> buffer(Samples);
+  for (float& value : buffer) std::memcpy(&value, &UntouchedBits, sizeof value);
   const long long before = position;
-  const int reached = loader.loadChunk(buffer.data(), position, kSamples, startFrame);
-  const int endFrame = kSamples / 2;
+  const int reached = loader.loadChunk(buffer.data(), position, Samples, startFrame);
+  const int endFrame = Samples / 2;
   if (reached < startFrame || reached > endFrame) std::abort();
   if (reached == endFrame && position != before + (endFrame - startFrame)) std::abort();
   // Stopped early: back to the start. Only a loader that never opened (length 0) leaves it alone.
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // From the start, chunk after chunk, until decoding stops.
   long long position = 0;
-  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
-    if (readChunk(loader, position, 0) < kSamples / 2) break;
+  for (int chunk = 0; chunk < MaxChunks; ++chunk) {
+    if (readChunk(loader, position, 0) < Samples / 2) break;
   }
   // Seeks inside, at and past the end, and before the start.
   const long long positions[] = {length / 2, length - 1, length, length + 1000, -1};

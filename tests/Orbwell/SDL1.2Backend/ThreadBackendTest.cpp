@@ -29,7 +29,7 @@ int gatedFunction(void* data) {
   return 7;
 }
 
-const char* const kNoThread = "SDL1.2Thread: Calling waitToFinish() on a non-existent thread.";
+const char* const NoThread = "SDL1.2Thread: Calling waitToFinish() on a non-existent thread.";
 
 TEST(SDL1_2Thread, CreateTwiceStartsOneThreadAndJoinsOnce) {
   LogCapture log;
@@ -42,7 +42,7 @@ TEST(SDL1_2Thread, CreateTwiceStartsOneThreadAndJoinsOnce) {
   EXPECT_EQ(gate.runs.load(), 1);
   EXPECT_TRUE(log.messages.empty());
   thread.waitToFinish();
-  EXPECT_EQ(log.messages, std::vector<std::wstring>{std::wstring(kNoThread, kNoThread + std::strlen(kNoThread))});
+  EXPECT_EQ(log.messages, std::vector<std::wstring>{std::wstring(NoThread, NoThread + std::strlen(NoThread))});
   // Joined: a fresh thread can start.
   EXPECT_TRUE(thread.createThread(&gatedFunction, "again", &gate));
   thread.waitToFinish();
@@ -160,14 +160,14 @@ TEST_F(ThreadFrontOnSDL, TheLockKeepsAPlainCounterExact) {
     CriticalSection section;
     long count = 0;  // guarded only by the lock: TSan would see any race
   } shared;
-  const int kThreads = 4;
-  const int kIncrements = 2000;
-  SDL1_2Thread threads[kThreads];
+  const int Threads = 4;
+  const int Increments = 2000;
+  SDL1_2Thread threads[Threads];
   for (SDL1_2Thread& thread : threads) {
     thread.createThread(
         [](void* data) {
           Shared* s = static_cast<Shared*>(data);
-          for (int i = 0; i < kIncrements; ++i) {
+          for (int i = 0; i < Increments; ++i) {
             if (!s->section.lock()) return 1;
             ++s->count;
             s->section.unlock();
@@ -177,7 +177,7 @@ TEST_F(ThreadFrontOnSDL, TheLockKeepsAPlainCounterExact) {
         "adder", &shared);
   }
   for (SDL1_2Thread& thread : threads) thread.waitToFinish();
-  EXPECT_EQ(shared.count, static_cast<long>(kThreads) * kIncrements);
+  EXPECT_EQ(shared.count, static_cast<long>(Threads) * Increments);
 }
 
 }  // namespace

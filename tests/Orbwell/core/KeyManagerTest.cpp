@@ -13,9 +13,9 @@ namespace {
 using helpertest::ScopedEnv;
 using helpertest::TempDir;
 
-const std::string kBom = "\xEF\xBB\xBF";
+const std::string Bom = "\xEF\xBB\xBF";
 // What a first run with the game's defaults writes: the mappings in ascending key-name order.
-const std::string kFirstRunFile = kBom +
+const std::string FirstRunFile = Bom +
                                   "P1Down CursorDown\n"
                                   "P1Left CursorLeft\n"
                                   "P1Right CursorRight\n"
@@ -75,7 +75,7 @@ TEST_F(KeyManagerTest, FirstRunWritesTheDefaultsInKeyNameOrder) {
     EXPECT_EQ(actionsOf(keys, L"CursorUp"), std::vector<std::wstring>({L"P1Up"}));
     EXPECT_FALSE(helpertest::pathExists(file()));  // written at exit only
   }
-  EXPECT_EQ(helpertest::readBytes(file()), kFirstRunFile);
+  EXPECT_EQ(helpertest::readBytes(file()), FirstRunFile);
   // The next run reads what the first one wrote, and adds nothing of the defaults twice.
   KeyManager again;
   EXPECT_FALSE(again.hadNoConfigFile());
@@ -103,7 +103,7 @@ TEST_F(KeyManagerTest, DefaultsFillOnlyTheActionsTheFileLeftUnmapped) {
 }
 
 TEST_F(KeyManagerTest, LinesSplitAtTheFirstBlankAndNothingIsTrimmed) {
-  writeFile(kBom +
+  writeFile(Bom +
             "Action  Space\n"     // key name " Space"
             "Escape\n"            // no blank: both parts the whole line
             "\n"                  // empty action for the empty key name
@@ -179,7 +179,7 @@ TEST_F(KeyManagerTest, AWriteCutShortLeavesNoFileAndTheNextRunWritesItWhole) {
     EXPECT_TRUE(again.hadNoConfigFile());
     addGameDefaults(again);
   }
-  EXPECT_EQ(helpertest::readBytes(file()), kFirstRunFile);
+  EXPECT_EQ(helpertest::readBytes(file()), FirstRunFile);
 }
 
 TEST_F(KeyManagerTest, UnwritableFolderLeavesTheNextRunAFirstRun) {

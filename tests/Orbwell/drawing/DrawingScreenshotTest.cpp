@@ -25,17 +25,17 @@ extern char** environ;
 
 namespace {
 
-const int kWidth = 320;
-const int kHeight = 180;
+const int Width = 320;
+const int Height = 180;
 
-// An Xvfb of kWidth x kHeight on a free display, stopped (by its process id) at the end of the scope.
+// An Xvfb of Width x Height on a free display, stopped (by its process id) at the end of the scope.
 class OwnXServer {
 public:
   OwnXServer() {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fdText = std::to_string(fds[1]);
-    const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
     std::vector<std::string> args = {"/usr/bin/env", "-u", "LD_PRELOAD", "Xvfb", "-displayfd", fdText,
                                      "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
@@ -86,7 +86,7 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
   setenv("SDL_VIDEO_WINDOW_POS", "0,0", 1);
 
   gltest::GLDrawerFixture f;
-  f.open(gltest::immediateDrawer(), kWidth, kHeight, kWidth, kHeight, AppSettings::KeepRatio);
+  f.open(gltest::immediateDrawer(), Width, Height, Width, Height, AppSettings::KeepRatio);
   Drawer& d = *f.drawer;
   d.beginDrawing();
   d.fillGradient(TwoFloats(0, 0), TwoFloats(320, 180), ThreeFloats(0, 0, 0.3f), ThreeFloats(0, 0, 0), 1, 1);
@@ -104,7 +104,7 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
   // Screenshot rows run from the top.
   std::vector<unsigned char> pixels;
   auto at = [&](int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
+    const size_t i = (static_cast<size_t>(y) * Width + x) * 3;
     return gltest::Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
   };
   auto near = [&](int x, int y, gltest::Rgb want) {
@@ -121,12 +121,12 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
     if (run(bound + "import -display " + server.display + " -window root '" + png + "'") == 0 &&
         run(bound + "convert '" + png + "' -depth 8 'rgb:" + raw + "'") == 0)
       pixels = readFile(raw);
-    return pixels.size() == static_cast<size_t>(kWidth) * kHeight * 3 && near(60, 50, gltest::Rgb{255, 0, 0}) &&
+    return pixels.size() == static_cast<size_t>(Width) * Height * 3 && near(60, 50, gltest::Rgb{255, 0, 0}) &&
            near(160, 50, gltest::Rgb{0, 255, 0}) && near(260, 50, gltest::Rgb{255, 255, 0});
   }, std::chrono::milliseconds(100));
   std::remove(raw.c_str());
   f.close();
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight * 3) << "no screenshot of the scene";
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(Width) * Height * 3) << "no screenshot of the scene";
   EXPECT_TRUE(near(60, 50, gltest::Rgb{255, 0, 0})) << at(60, 50);
   EXPECT_TRUE(near(160, 50, gltest::Rgb{0, 255, 0})) << at(160, 50);
   EXPECT_TRUE(near(260, 50, gltest::Rgb{255, 255, 0})) << at(260, 50);

@@ -15,12 +15,12 @@
 
 namespace {
 
-const wchar_t* const kFontPath = L"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const wchar_t* const FontPath = L"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // An atlas of the font with the pixels it offers; frees what the drawer would have taken.
 struct Built {
   explicit Built(float size, const std::wstring& name = L"Title") {
-    atlas = FreetypeFontAtlas::creator.createInstance(FilePath(kFontPath), size, metrics, name);
+    atlas = FreetypeFontAtlas::creator.createInstance(FilePath(FontPath), size, metrics, name);
     ft = dynamic_cast<FreetypeFontAtlas*>(atlas.get());
   }
   ~Built() { delete[] atlas->imageData; }
@@ -291,7 +291,7 @@ TEST(FontAtlasTest, FontsThatCannotBeOpenedGiveEmptyAtlases) {
   // A size too small to render anything is refused the same way.
   std::map<wchar_t, GlyphMetrics> metrics;
   boost::shared_ptr<FontAtlas> atlas =
-      FreetypeFontAtlas::creator.createInstance(FilePath(kFontPath), 0.0f, metrics, L"Zero");
+      FreetypeFontAtlas::creator.createInstance(FilePath(FontPath), 0.0f, metrics, L"Zero");
   EXPECT_EQ(atlas->getNumImages(), 0);
   EXPECT_TRUE(metrics.empty());
 }
@@ -366,7 +366,7 @@ TEST(FontAtlasTest, AnAtlasLargerThanTheMaximumSideIsRefused) {
   }
   // A drawer's larger maximum is capped where side x side x 4 bytes would overflow an int.
   FreetypeFontAtlas::Creator creator;
-  EXPECT_EQ(creator.getMaxAtlasSide(), FontAtlas::Creator::kDefaultMaxAtlasSide);
+  EXPECT_EQ(creator.getMaxAtlasSide(), FontAtlas::Creator::DefaultMaxAtlasSide);
   creator.setMaxAtlasSide(1 << 20);
   EXPECT_EQ(creator.getMaxAtlasSide(), 16384);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const int kSide = 64;
+const int Side = 64;
 
 // A missing glyph as the atlas will hand it out.
 struct ScriptedGlyph {
@@ -35,7 +35,7 @@ public:
     entries.push_back(AtlasImage(fontName + L"A", L"Scripted", TwoFloats(0, 0), TwoFloats(0.25f, 0.25f)));
     numImages = 1;
     images = entries.data();
-    imageData = new unsigned char[kSide * kSide * 4]();
+    imageData = new unsigned char[Side * Side * 4]();
   }
   ~ScriptedAtlas() override { delete[] imageData; }
 
@@ -55,7 +55,7 @@ public:
       return;
     }
   }
-  int getAtlasDimensions() const override { return kSide; }
+  int getAtlasDimensions() const override { return Side; }
 
   std::wstring fontName;
   std::vector<AtlasImage> entries;
@@ -145,7 +145,7 @@ TEST_F(FontRegistryTest, LoadingHandsTheAtlasPixelsToTheDrawerAndKeepsTheFirstFo
   fonts.load(renderer, L"Scripted", 12, L"Small", textures);
   const FontRegistry::Font* font = fonts.find(L"Small");
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(textures.atlasSides, std::vector<int>{kSide});
+  EXPECT_EQ(textures.atlasSides, std::vector<int>{Side});
   EXPECT_EQ(textures.atlasFirstEntries, std::vector<std::wstring>{L"SmallA"});
   EXPECT_EQ(renderer.made->imageData, nullptr);  // the drawer owns them now
   EXPECT_EQ(font->currentTexture, 100u);
@@ -166,7 +166,7 @@ TEST_F(FontRegistryTest, MissingGlyphsGoIntoTheCurrentTextureOrStartANewOne) {
       // Inserted at (64 x 0.3, 64 x 0.55) = (19.2, 35.2), truncated; its image is its buffer's size.
       {L'x', TwoFloats(0.3f, 0.55f), TwoFloats(0.125f, 0.25f), 8, 16, false, false},
       // A whole new atlas: its image is the entry's part of the atlas, not the buffer's size.
-      {L'y', TwoFloats(0, 0), TwoFloats(0.25f, 0.5f), kSide, kSide, true, false},
+      {L'y', TwoFloats(0, 0), TwoFloats(0.25f, 0.5f), Side, Side, true, false},
       {L'z', TwoFloats(0.25f, 0), TwoFloats(0.125f, 0.125f), 8, 8, false, false},
       {L'q', TwoFloats(0, 0), TwoFloats(0, 0), 4, 4, false, true},
   };
@@ -189,11 +189,11 @@ TEST_F(FontRegistryTest, MissingGlyphsGoIntoTheCurrentTextureOrStartANewOne) {
   EXPECT_EQ(x.y, 35);
   EXPECT_EQ(x.width, 8);
   EXPECT_EQ(x.height, 16);
-  EXPECT_EQ(x.side, kSide);
+  EXPECT_EQ(x.side, Side);
   // After the new atlas further glyphs go into it.
   EXPECT_EQ(textures.inserted[1].texture, 101u);
   EXPECT_EQ(textures.inserted[1].x, 16);
-  EXPECT_EQ(textures.newAtlasSizes, std::vector<TwoFloats>{TwoFloats(kSide, kSide)});
+  EXPECT_EQ(textures.newAtlasSizes, std::vector<TwoFloats>{TwoFloats(Side, Side)});
   EXPECT_EQ(font->currentTexture, 101u);
   EXPECT_EQ(font->textures, (std::vector<unsigned int>{100, 101}));
 
@@ -234,7 +234,7 @@ TEST_F(FontRegistryTest, MissingGlyphsGoIntoTheCurrentTextureOrStartANewOne) {
 }
 
 TEST_F(FontRegistryTest, ReleasingHandsOverTheLowestGlyphAndEveryTextureThenForgets) {
-  renderer.script = {{L'y', TwoFloats(0, 0), TwoFloats(0.25f, 0.5f), kSide, kSide, true, false}};
+  renderer.script = {{L'y', TwoFloats(0, 0), TwoFloats(0.25f, 0.5f), Side, Side, true, false}};
   fonts.load(renderer, L"Scripted", 12, L"Small", textures);
   fonts.loadMissingGlyph(L'y', fonts.find(L"Small")->metrics, L"Small", textures);
   LogCapture log;

@@ -23,14 +23,14 @@ using gltest::Rgb;
 using gltest::makeImage;
 using gltest::setRgba;
 
-const Rgb kBlack{0, 0, 0};
-const Rgb kRed{255, 0, 0};
-const Rgb kGreen{0, 255, 0};
-const Rgb kBlue{0, 0, 255};
-const Rgb kWhite{255, 255, 255};
-const ThreeFloats kWhiteColour(1, 1, 1);
-const ThreeFloats kRedColour(1, 0, 0);
-const TwoFloats kOne(1, 1);
+const Rgb Black{0, 0, 0};
+const Rgb Red{255, 0, 0};
+const Rgb Green{0, 255, 0};
+const Rgb Blue{0, 0, 255};
+const Rgb White{255, 255, 255};
+const ThreeFloats WhiteColour(1, 1, 1);
+const ThreeFloats RedColour(1, 0, 0);
+const TwoFloats One(1, 1);
 
 // A 4 x 4 image of four 2 x 2 quadrants: red, green (top); blue, white (bottom).
 void loadQuadrants(Drawer& drawer, const std::wstring& name) {
@@ -65,13 +65,13 @@ TEST_P(DrawerPixelTest, InitialiseRegistersTheReservedImages) {
   const Drawer::Image* line = drawer->getInternalImageData(L"-default-line-");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->size, TwoFloats(8, 8));
-  EXPECT_EQ(line->textureSize, kOne);
+  EXPECT_EQ(line->textureSize, One);
   EXPECT_EQ(drawer->getFrameBufferImage(), L"-frame-buffer-image-");
   const Drawer::Image* target = drawer->getInternalImageData(drawer->getFrameBufferImage());
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(target->size, TwoFloats(320, 180));
   EXPECT_EQ(target->texturePosition, TwoFloats(0, 0));
-  EXPECT_EQ(target->textureSize, kOne);
+  EXPECT_EQ(target->textureSize, One);
   EXPECT_EQ(drawer->getInternalImageData(L"never loaded"), nullptr);
 }
 
@@ -85,8 +85,8 @@ TEST_P(DrawerPixelTest, InitialiseLimitsFontAtlasesToTheLargestTexture) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   ASSERT_GT(largest, 64);
   EXPECT_EQ(FreetypeFontAtlas::creator.getMaxAtlasSide(),
-            std::min<int>(largest, FontAtlas::Creator::kDefaultMaxAtlasSide));
-  FreetypeFontAtlas::creator.setMaxAtlasSide(FontAtlas::Creator::kDefaultMaxAtlasSide);
+            std::min<int>(largest, FontAtlas::Creator::DefaultMaxAtlasSide));
+  FreetypeFontAtlas::creator.setMaxAtlasSide(FontAtlas::Creator::DefaultMaxAtlasSide);
 }
 
 TEST_P(DrawerPixelTest, CapabilitiesAreLoggedWithTheirAnswer) {
@@ -109,40 +109,40 @@ TEST_P(DrawerPixelTest, CapabilitiesAreLoggedWithTheirAnswer) {
 
 TEST_P(DrawerPixelTest, FillsArePremultipliedAndGradientsShadeTopToBottom) {
   drawer->beginDrawing();
-  drawer->fillRect(TwoFloats(10, 10), TwoFloats(50, 30), kRedColour, 1);
-  drawer->fillRect(TwoFloats(70, 10), TwoFloats(50, 30), kRedColour, 0.5f);
-  drawer->fillGradient(TwoFloats(200, 20), TwoFloats(40, 101), kRedColour, ThreeFloats(0, 0, 1), 1, 1);
+  drawer->fillRect(TwoFloats(10, 10), TwoFloats(50, 30), RedColour, 1);
+  drawer->fillRect(TwoFloats(70, 10), TwoFloats(50, 30), RedColour, 0.5f);
+  drawer->fillGradient(TwoFloats(200, 20), TwoFloats(40, 101), RedColour, ThreeFloats(0, 0, 1), 1, 1);
   read();
-  EXPECT_TRUE(near(20, 20, kRed));
-  EXPECT_TRUE(near(59, 39, kRed));
-  EXPECT_TRUE(near(61, 20, kBlack));
-  EXPECT_TRUE(near(9, 20, kBlack));
+  EXPECT_TRUE(near(20, 20, Red));
+  EXPECT_TRUE(near(59, 39, Red));
+  EXPECT_TRUE(near(61, 20, Black));
+  EXPECT_TRUE(near(9, 20, Black));
   EXPECT_TRUE(near(80, 20, Rgb{128, 0, 0}));
-  EXPECT_TRUE(near(220, 21, kRed, 6));
-  EXPECT_TRUE(near(220, 119, kBlue, 6));
+  EXPECT_TRUE(near(220, 21, Red, 6));
+  EXPECT_TRUE(near(220, 119, Blue, 6));
   EXPECT_TRUE(near(220, 70, Rgb{128, 0, 128}, 6));
-  EXPECT_TRUE(near(220, 125, kBlack));
+  EXPECT_TRUE(near(220, 125, Black));
 }
 
 TEST_P(DrawerPixelTest, ImagesKeepChannelOrderPlacementAndColour) {
   loadQuadrants(*drawer, L"Quad");
   drawer->beginDrawing();
   // 4 x 4 at scale 8: covers (100, 50) to (132, 82).
-  drawer->drawImage(L"Quad", TwoFloats(100, 50), TwoFloats(8, 8), kWhiteColour, 1);
-  drawer->drawImage(L"Quad", TwoFloats(200, 50), TwoFloats(8, 8), kRedColour, 0.5f);
-  drawer->drawImage(L"not registered", TwoFloats(0, 0), TwoFloats(50, 50), kWhiteColour, 1);
+  drawer->drawImage(L"Quad", TwoFloats(100, 50), TwoFloats(8, 8), WhiteColour, 1);
+  drawer->drawImage(L"Quad", TwoFloats(200, 50), TwoFloats(8, 8), RedColour, 0.5f);
+  drawer->drawImage(L"not registered", TwoFloats(0, 0), TwoFloats(50, 50), WhiteColour, 1);
   read();
-  EXPECT_TRUE(near(108, 58, kRed));
-  EXPECT_TRUE(near(124, 58, kGreen));
-  EXPECT_TRUE(near(108, 74, kBlue));
-  EXPECT_TRUE(near(124, 74, kWhite));
-  EXPECT_TRUE(near(99, 58, kBlack));
-  EXPECT_TRUE(near(133, 74, kBlack));
-  EXPECT_TRUE(near(124, 83, kBlack));
+  EXPECT_TRUE(near(108, 58, Red));
+  EXPECT_TRUE(near(124, 58, Green));
+  EXPECT_TRUE(near(108, 74, Blue));
+  EXPECT_TRUE(near(124, 74, White));
+  EXPECT_TRUE(near(99, 58, Black));
+  EXPECT_TRUE(near(133, 74, Black));
+  EXPECT_TRUE(near(124, 83, Black));
   // Colour (1, 0, 0) at alpha 0.5: the white quadrant becomes half red, the green one black.
   EXPECT_TRUE(near(224, 74, Rgb{128, 0, 0}));
-  EXPECT_TRUE(near(224, 58, kBlack));
-  EXPECT_TRUE(near(10, 10, kBlack));
+  EXPECT_TRUE(near(224, 58, Black));
+  EXPECT_TRUE(near(10, 10, Black));
 }
 
 TEST_P(DrawerPixelTest, NonPowerOfTwoImagesDrawAtTheirOwnSize) {
@@ -154,12 +154,12 @@ TEST_P(DrawerPixelTest, NonPowerOfTwoImagesDrawAtTheirOwnSize) {
   EXPECT_FLOAT_EQ(image->textureSize.x, 0.75f);
   EXPECT_FLOAT_EQ(image->textureSize.y, 0.75f);
   drawer->beginDrawing();
-  drawer->drawImage(L"Green3", TwoFloats(10, 10), TwoFloats(10, 10), kWhiteColour, 1);
+  drawer->drawImage(L"Green3", TwoFloats(10, 10), TwoFloats(10, 10), WhiteColour, 1);
   read();
-  EXPECT_TRUE(near(12, 12, kGreen));
-  EXPECT_TRUE(near(35, 35, kGreen));
-  EXPECT_TRUE(near(41, 41, kBlack));
-  EXPECT_TRUE(near(41, 20, kBlack));
+  EXPECT_TRUE(near(12, 12, Green));
+  EXPECT_TRUE(near(35, 35, Green));
+  EXPECT_TRUE(near(41, 41, Black));
+  EXPECT_TRUE(near(41, 20, Black));
 }
 
 TEST_P(DrawerPixelTest, LoadingRefusesNullAndEmptyBuffersAndKeepsTheFirstName) {
@@ -176,9 +176,9 @@ TEST_P(DrawerPixelTest, LoadingRefusesNullAndEmptyBuffersAndKeepsTheFirstName) {
   ASSERT_NE(drawer->getInternalImageData(L"Twice"), nullptr);
   EXPECT_EQ(drawer->getInternalImageData(L"Twice")->size, TwoFloats(2, 2));
   drawer->beginDrawing();
-  drawer->drawImage(L"Twice", TwoFloats(0, 0), TwoFloats(10, 10), kWhiteColour, 1);
+  drawer->drawImage(L"Twice", TwoFloats(0, 0), TwoFloats(10, 10), WhiteColour, 1);
   read();
-  EXPECT_TRUE(near(10, 10, kRed));
+  EXPECT_TRUE(near(10, 10, Red));
   drawer->releaseImage(L"Twice");
   EXPECT_EQ(drawer->getInternalImageData(L"Twice"), nullptr);
   drawer->releaseImage(L"Twice");
@@ -200,12 +200,12 @@ TEST_P(DrawerPixelTest, AtlasEntriesShareOneTextureAndGoTogether) {
   EXPECT_EQ(blue->texturePosition, TwoFloats(0.5f, 0));
   EXPECT_EQ(blue->textureSize, TwoFloats(0.5f, 1));
   drawer->beginDrawing();
-  drawer->drawImage(L"AtlasRed", TwoFloats(10, 100), TwoFloats(4, 4), kWhiteColour, 1);
-  drawer->drawImage(L"AtlasBlue", TwoFloats(40, 100), TwoFloats(4, 4), kWhiteColour, 1);
+  drawer->drawImage(L"AtlasRed", TwoFloats(10, 100), TwoFloats(4, 4), WhiteColour, 1);
+  drawer->drawImage(L"AtlasBlue", TwoFloats(40, 100), TwoFloats(4, 4), WhiteColour, 1);
   read();
-  EXPECT_TRUE(near(18, 108, kRed));
-  EXPECT_TRUE(near(48, 108, kBlue));
-  EXPECT_TRUE(near(27, 108, kBlack));
+  EXPECT_TRUE(near(18, 108, Red));
+  EXPECT_TRUE(near(48, 108, Blue));
+  EXPECT_TRUE(near(27, 108, Black));
 
   drawer->releaseImage(L"AtlasRed");
   EXPECT_EQ(drawer->getInternalImageData(L"AtlasBlue"), nullptr);
@@ -233,13 +233,13 @@ TEST_P(DrawerPixelTest, RotatedImageTurnsClockwiseAboutItsPivot) {
                           }),
                           2, 1, L"Bar");
   drawer->beginDrawing();
-  drawer->drawRotImage(L"Bar", TwoFloats(100, 100), Pi / 2, TwoFloats(1, 0.5f), TwoFloats(20, 20), kWhiteColour,
+  drawer->drawRotImage(L"Bar", TwoFloats(100, 100), Pi / 2, TwoFloats(1, 0.5f), TwoFloats(20, 20), WhiteColour,
                        1);
   read();
-  EXPECT_TRUE(near(120, 95, kRed));     // the left half now points up
-  EXPECT_TRUE(near(120, 125, kGreen));  // the right half down
-  EXPECT_TRUE(near(104, 110, kBlack));
-  EXPECT_TRUE(near(136, 110, kBlack));
+  EXPECT_TRUE(near(120, 95, Red));     // the left half now points up
+  EXPECT_TRUE(near(120, 125, Green));  // the right half down
+  EXPECT_TRUE(near(104, 110, Black));
+  EXPECT_TRUE(near(136, 110, Black));
 }
 
 TEST_P(DrawerPixelTest, SubImagesAndTiledImages) {
@@ -247,38 +247,38 @@ TEST_P(DrawerPixelTest, SubImagesAndTiledImages) {
   drawer->beginDrawing();
   // The top-right quadrant only: 2 x 2 at scale 8.
   drawer->drawSubImage(L"Quad", TwoFloats(200, 20), TwoFloats(0.5f, 0), TwoFloats(0.5f, 0.5f), TwoFloats(8, 8),
-                       kWhiteColour, 1);
+                       WhiteColour, 1);
   // Right after a plain draw of the same texture: the tiles must still repeat.
   drawer->drawTiledImage(L"Quad", TwoFloats(200, 100), TwoFloats(64, 64), TwoFloats(0, 0), TwoFloats(2, 2),
-                         kWhiteColour, 1);
+                         WhiteColour, 1);
   read();
-  EXPECT_TRUE(near(208, 28, kGreen));
-  EXPECT_TRUE(near(217, 28, kBlack));
+  EXPECT_TRUE(near(208, 28, Green));
+  EXPECT_TRUE(near(217, 28, Black));
   // Tiles of 32 x 32, quadrants of 16 x 16; sampled at the quadrants' centres.
-  EXPECT_TRUE(near(208, 108, kRed));
-  EXPECT_TRUE(near(224, 108, kGreen));
-  EXPECT_TRUE(near(208, 124, kBlue));
-  EXPECT_TRUE(near(232 + 8, 108, kRed));        // second tile across
-  EXPECT_TRUE(near(208, 132 + 8, kRed));        // second tile down
-  EXPECT_TRUE(near(232 + 24, 132 + 24, kWhite));
-  EXPECT_TRUE(near(266, 108, kBlack));
+  EXPECT_TRUE(near(208, 108, Red));
+  EXPECT_TRUE(near(224, 108, Green));
+  EXPECT_TRUE(near(208, 124, Blue));
+  EXPECT_TRUE(near(232 + 8, 108, Red));        // second tile across
+  EXPECT_TRUE(near(208, 132 + 8, Red));        // second tile down
+  EXPECT_TRUE(near(232 + 24, 132 + 24, White));
+  EXPECT_TRUE(near(266, 108, Black));
 }
 
 TEST_P(DrawerPixelTest, LinesAreSoftEdgedBands) {
   const int half = 4;  // both drawers draw a band 8 units wide
   drawer->beginDrawing();
-  drawer->drawLine(L"-default-line-", TwoFloats(50, 100), TwoFloats(250, 100), kWhiteColour, 1);
+  drawer->drawLine(L"-default-line-", TwoFloats(50, 100), TwoFloats(250, 100), WhiteColour, 1);
   // An unregistered image falls back to the default line; a zero-length line draws nothing.
-  drawer->drawLine(L"no such line", TwoFloats(50, 40), TwoFloats(250, 40), kRedColour, 1);
-  drawer->drawLine(L"-default-line-", TwoFloats(150, 150), TwoFloats(150, 150), kWhiteColour, 1);
+  drawer->drawLine(L"no such line", TwoFloats(50, 40), TwoFloats(250, 40), RedColour, 1);
+  drawer->drawLine(L"-default-line-", TwoFloats(150, 150), TwoFloats(150, 150), WhiteColour, 1);
   read();
   const Rgb centre = at(150, 100);
   EXPECT_GT(centre.r, 200) << centre;
-  EXPECT_TRUE(near(150, 100 + half + 3, kBlack));
-  EXPECT_TRUE(near(150, 100 - half - 3, kBlack));
+  EXPECT_TRUE(near(150, 100 + half + 3, Black));
+  EXPECT_TRUE(near(150, 100 - half - 3, Black));
   EXPECT_LT(at(150, 100 - half).r, centre.r / 2);  // soft edge
-  EXPECT_TRUE(near(45, 100, kBlack));
-  EXPECT_TRUE(near(255, 100, kBlack));
+  EXPECT_TRUE(near(45, 100, Black));
+  EXPECT_TRUE(near(255, 100, Black));
   EXPECT_GT(at(150, 40).r, 200);
   EXPECT_EQ(countLit(140, 140, 160, 160), 0);
 }
@@ -289,7 +289,7 @@ TEST_P(DrawerPixelTest, ConnectedLinesDrawOnlyTheInnerSegments) {
                                          TwoFloats(200, 50)};
   const int middles[] = {40, 110, 180};
   const std::vector<float> widths(4, 10.0f);
-  const std::vector<ThreeFloats> colours(6, kRedColour);
+  const std::vector<ThreeFloats> colours(6, RedColour);
   const std::vector<float> alphas(6, 1.0f);
   // Six points but only four half-widths: only the four points with every attribute count.
   const std::vector<TwoFloats> six = {TwoFloats(20, 120), TwoFloats(60, 120), TwoFloats(160, 120),
@@ -306,29 +306,29 @@ TEST_P(DrawerPixelTest, ConnectedLinesDrawOnlyTheInnerSegments) {
   for (int segment = 0; segment < 3; ++segment) {
     for (int y : {50, 120}) {
       if (segment == drawn) EXPECT_GT(at(middles[segment], y).r, 200) << "segment " << segment << " at y " << y;
-      else EXPECT_TRUE(near(middles[segment], y, kBlack)) << "segment " << segment << " at y " << y;
+      else EXPECT_TRUE(near(middles[segment], y, Black)) << "segment " << segment << " at y " << y;
     }
   }
-  EXPECT_TRUE(near(middles[drawn], 63, kBlack));
-  EXPECT_TRUE(near(250, 120, kBlack));
+  EXPECT_TRUE(near(middles[drawn], 63, Black));
+  EXPECT_TRUE(near(250, 120, Black));
   EXPECT_EQ(countLit(0, 160, 320, 180), 0);
 }
 
 TEST_P(DrawerPixelTest, TransformsStayUntilTheNextFrame) {
   drawer->beginDrawing();
   drawer->translate(TwoFloats(100, 50));
-  drawer->fillRect(TwoFloats(0, 0), TwoFloats(10, 10), kRedColour, 1);
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(10, 10), RedColour, 1);
   drawer->scale(TwoFloats(2, 2));
   drawer->fillRect(TwoFloats(10, 0), TwoFloats(10, 10), ThreeFloats(0, 1, 0), 1);
   read();
-  EXPECT_TRUE(near(105, 55, kRed));
-  EXPECT_TRUE(near(125, 65, kGreen));  // (100 + 2 x 10 .. 100 + 2 x 20, 50 .. 70)
+  EXPECT_TRUE(near(105, 55, Red));
+  EXPECT_TRUE(near(125, 65, Green));  // (100 + 2 x 10 .. 100 + 2 x 20, 50 .. 70)
   drawer->beginDrawing();
   drawer->rotate(Pi, TwoFloats(160, 90));
-  drawer->fillRect(TwoFloats(0, 0), TwoFloats(10, 10), kRedColour, 1);
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(10, 10), RedColour, 1);
   read();
-  EXPECT_TRUE(near(315, 175, kRed));  // half a turn about the centre
-  EXPECT_TRUE(near(5, 5, kBlack));
+  EXPECT_TRUE(near(315, 175, Red));  // half a turn about the centre
+  EXPECT_TRUE(near(5, 5, Black));
 }
 
 TEST_P(DrawerPixelTest, TextDrawsItsGlyphsAndCachesLayouts) {
@@ -344,8 +344,8 @@ TEST_P(DrawerPixelTest, TextDrawsItsGlyphsAndCachesLayouts) {
   EXPECT_EQ(drawer->getInternalImageData(L"TestA")->size, aSize);
 
   drawer->beginDrawing();
-  drawer->drawText(L"A", L"Test", TwoFloats(20, 60), 1000, TextLayout::Left, 1, kWhiteColour, 1);
-  drawer->drawText(L"A", L"No such font", TwoFloats(200, 60), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(L"A", L"Test", TwoFloats(20, 60), 1000, TextLayout::Left, 1, WhiteColour, 1);
+  drawer->drawText(L"A", L"No such font", TwoFloats(200, 60), 1000, TextLayout::Left, 1, WhiteColour, 1);
   read();
   EXPECT_GT(countLit(20, 30, 50, 61), 100);
   EXPECT_EQ(countLit(0, 62, 320, 180), 0);
@@ -354,12 +354,12 @@ TEST_P(DrawerPixelTest, TextDrawsItsGlyphsAndCachesLayouts) {
   // A caller's layout is laid out once; later texts are not consulted until it is emptied.
   TextLayout layout;
   drawer->beginDrawing();
-  drawer->drawText(L"AB", L"Test", layout, TwoFloats(20, 140), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(L"AB", L"Test", layout, TwoFloats(20, 140), 1000, TextLayout::Left, 1, WhiteColour, 1);
   ASSERT_EQ(layout.size(), 2);
   read();
   const std::vector<unsigned char> first = frame;
   drawer->beginDrawing();
-  drawer->drawText(L"WWW", L"Test", layout, TwoFloats(20, 140), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(L"WWW", L"Test", layout, TwoFloats(20, 140), 1000, TextLayout::Left, 1, WhiteColour, 1);
   read();
   EXPECT_EQ(layout.size(), 2);
   EXPECT_TRUE(first == frame);
@@ -367,7 +367,7 @@ TEST_P(DrawerPixelTest, TextDrawsItsGlyphsAndCachesLayouts) {
   // A character outside the default set is rendered on demand.
   EXPECT_EQ(drawer->getInternalImageData(L"Test\u00e9"), nullptr);
   drawer->beginDrawing();
-  drawer->drawText(L"\u00e9", L"Test", TwoFloats(200, 60), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(L"\u00e9", L"Test", TwoFloats(200, 60), 1000, TextLayout::Left, 1, WhiteColour, 1);
   read();
   EXPECT_NE(drawer->getInternalImageData(L"Test\u00e9"), nullptr);
   EXPECT_GT(countLit(200, 30, 230, 61), 50);
@@ -384,7 +384,7 @@ TEST_P(DrawerPixelTest, CachedTextWrapsAtTheSizeItWasLaidOutAt) {
   // "AA AA" is about 110 units wide at size 1: one line of at most 150 at size 1, not at size 2.
   TextLayout layout;
   drawer->beginDrawing();
-  drawer->drawText(L"AA AA", L"Test", layout, TwoFloats(10, 60), 150, TextLayout::Left, 2, kWhiteColour, 1);
+  drawer->drawText(L"AA AA", L"Test", layout, TwoFloats(10, 60), 150, TextLayout::Left, 2, WhiteColour, 1);
   read();
   const int secondWordOnFirstLine = countLit(160, 0, 320, 62);
   const int secondLine = countLit(0, 90, 150, 140);
@@ -401,61 +401,61 @@ TEST_P(DrawerPixelTest, CachedTextWrapsAtTheSizeItWasLaidOutAt) {
 TEST_P(DrawerPixelTest, ViewportMapsAPartOfTheArea) {
   drawer->beginDrawing();
   drawer->setViewport(TwoFloats(160, 90), TwoFloats(160, 90));
-  drawer->fillRect(TwoFloats(0, 0), TwoFloats(20, 20), kRedColour, 1);
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(20, 20), RedColour, 1);
   drawer->fillRect(TwoFloats(150, 80), TwoFloats(40, 40), ThreeFloats(0, 1, 0), 1);  // clipped at the edge
   drawer->resetViewport();
   drawer->fillRect(TwoFloats(0, 0), TwoFloats(10, 10), ThreeFloats(0, 0, 1), 1);
   read();
-  EXPECT_TRUE(near(170, 100, kRed));
-  EXPECT_TRUE(near(159, 100, kBlack));
-  EXPECT_TRUE(near(315, 175, kGreen));
-  EXPECT_TRUE(near(5, 5, kBlue));
+  EXPECT_TRUE(near(170, 100, Red));
+  EXPECT_TRUE(near(159, 100, Black));
+  EXPECT_TRUE(near(315, 175, Green));
+  EXPECT_TRUE(near(5, 5, Blue));
 }
 
 TEST_P(DrawerPixelTest, OffScreenTargetHoldsWhatWasDrawnIntoIt) {
   ASSERT_TRUE(drawer->canSupport(Drawer::FrameBuffer));
   drawer->startFrameBufferDrawing();
   drawer->beginDrawing();
-  drawer->fillRect(TwoFloats(0, 0), TwoFloats(40, 20), kRedColour, 1);  // the area's top-left
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(40, 20), RedColour, 1);  // the area's top-left
   drawer->endFrameBufferDrawing();
   drawer->beginDrawing();
   read();
   EXPECT_EQ(countLit(0, 0, 320, 180), 0);  // nothing reached the window
-  drawer->drawImage(drawer->getFrameBufferImage(), TwoFloats(0, 0), kOne, kWhiteColour, 1);
+  drawer->drawImage(drawer->getFrameBufferImage(), TwoFloats(0, 0), One, WhiteColour, 1);
   read();
   // Upright: what was drawn at the area's top-left shows there.
-  EXPECT_TRUE(near(20, 10, kRed));
-  EXPECT_TRUE(near(20, 169, kBlack));
-  EXPECT_TRUE(near(60, 10, kBlack));
+  EXPECT_TRUE(near(20, 10, Red));
+  EXPECT_TRUE(near(20, 169, Black));
+  EXPECT_TRUE(near(60, 10, Black));
   // A part of the target counts its fractions from the top as any image's do: the top-left quarter,
   // at scale 2, shows the red rectangle at twice its size.
   drawer->beginDrawing();
   drawer->drawSubImage(drawer->getFrameBufferImage(), TwoFloats(0, 0), TwoFloats(0, 0), TwoFloats(0.5f, 0.5f),
-                       TwoFloats(2, 2), kWhiteColour, 1);
+                       TwoFloats(2, 2), WhiteColour, 1);
   read();
-  EXPECT_TRUE(near(70, 30, kRed));
-  EXPECT_TRUE(near(90, 30, kBlack));
-  EXPECT_TRUE(near(70, 50, kBlack));
+  EXPECT_TRUE(near(70, 30, Red));
+  EXPECT_TRUE(near(90, 30, Black));
+  EXPECT_TRUE(near(70, 50, Black));
 }
 
 TEST_P(DrawerPixelTest, BlendModes) {
   LogCapture log;
   drawer->beginDrawing();
   // Initial blending composes premultiplied colour.
-  drawer->fillRect(TwoFloats(0, 0), TwoFloats(20, 20), kRedColour, 0.5f);
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(20, 20), RedColour, 0.5f);
   // Additive: red and green add up to yellow.
   drawer->setBlendMode(1);
-  drawer->fillRect(TwoFloats(40, 0), TwoFloats(20, 20), kRedColour, 1);
+  drawer->fillRect(TwoFloats(40, 0), TwoFloats(20, 20), RedColour, 1);
   drawer->fillRect(TwoFloats(40, 0), TwoFloats(20, 20), ThreeFloats(0, 1, 0), 1);
   // An unknown id is logged and leaves additive blending in force.
   drawer->setBlendMode(7);
   drawer->fillRect(TwoFloats(40, 0), TwoFloats(20, 20), ThreeFloats(0, 0, 1), 1);
   // Mode 0 weighs the (already premultiplied) colour by alpha once more.
   drawer->setBlendMode(0);
-  drawer->fillRect(TwoFloats(80, 0), TwoFloats(20, 20), kRedColour, 0.5f);
+  drawer->fillRect(TwoFloats(80, 0), TwoFloats(20, 20), RedColour, 0.5f);
   read();
   EXPECT_TRUE(near(10, 10, Rgb{128, 0, 0}));
-  EXPECT_TRUE(near(50, 10, kWhite));
+  EXPECT_TRUE(near(50, 10, White));
   EXPECT_TRUE(near(90, 10, Rgb{64, 0, 0}));
   EXPECT_TRUE(log.contains(L"Could not find custom blend mode: 7"));
 }
@@ -484,14 +484,14 @@ TEST_P(DrawerPixelTest, ACustomBlendModeHoldsForOpaqueFills) {
   } keep;
   drawer->registerCustomBlendMode(5, &keep);
   drawer->beginDrawing();
-  drawer->fillRect(TwoFloats(0, 0), TwoFloats(40, 20), kRedColour, 1);
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(40, 20), RedColour, 1);
   drawer->setBlendMode(5);
   drawer->fillRect(TwoFloats(0, 0), TwoFloats(20, 20), ThreeFloats(0, 1, 0), 1);
   drawer->setBlendMode(0);
   drawer->fillRect(TwoFloats(20, 0), TwoFloats(20, 20), ThreeFloats(0, 0, 1), 1);
   read();
-  EXPECT_TRUE(near(10, 10, kRed));
-  EXPECT_TRUE(near(30, 10, kBlue));
+  EXPECT_TRUE(near(10, 10, Red));
+  EXPECT_TRUE(near(30, 10, Blue));
 }
 
 // ---- Aspect modes, each in its own window ----
@@ -520,15 +520,15 @@ TEST_P(DrawerAspectTest, AreaFillsItsViewport) {
   open(std::get<0>(GetParam()), c.windowW, c.windowH, 320, 180, c.mode);
   EXPECT_EQ(drawer->getDrawingAreaSize(), c.area);
   drawer->beginDrawing();
-  drawer->fillRect(TwoFloats(0, 0), drawer->getDrawingAreaSize(), kWhiteColour, 1);
+  drawer->fillRect(TwoFloats(0, 0), drawer->getDrawingAreaSize(), WhiteColour, 1);
   // A marker in the area's bottom-right corner.
-  drawer->fillRect(drawer->getDrawingAreaSize() - TwoFloats(10, 10), TwoFloats(10, 10), kRedColour, 1);
+  drawer->fillRect(drawer->getDrawingAreaSize() - TwoFloats(10, 10), TwoFloats(10, 10), RedColour, 1);
   read();
-  for (const auto& p : c.white) EXPECT_TRUE(near(p.first, p.second, kWhite)) << c.label;
-  for (const auto& p : c.black) EXPECT_TRUE(near(p.first, p.second, kBlack)) << c.label;
+  for (const auto& p : c.white) EXPECT_TRUE(near(p.first, p.second, White)) << c.label;
+  for (const auto& p : c.black) EXPECT_TRUE(near(p.first, p.second, Black)) << c.label;
 }
 
-const AspectCase kAspectCases[] = {
+const AspectCase AspectCases[] = {
     // 320 x 180 in 320 x 200: bars of 10 above and below.
     {"KeepRatioTaller", 320, 200, AppSettings::KeepRatio, TwoFloats(320, 180),
      {{160, 11}, {160, 180}, {5, 100}}, {{160, 5}, {160, 195}}},
@@ -541,7 +541,7 @@ const AspectCase kAspectCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Drawers, DrawerAspectTest,
                          ::testing::Combine(::testing::Values(gltest::immediateDrawer(), gltest::shaderDrawer()),
-                                            ::testing::ValuesIn(kAspectCases)),
+                                            ::testing::ValuesIn(AspectCases)),
                          [](const ::testing::TestParamInfo<DrawerAspectTest::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).label;
                          });
@@ -550,7 +550,7 @@ TEST_P(DrawerPixelTest, ScreenPixelsArePackedBottomRowFirst) {
   close();
   open(GetParam(), 323, 181, 323, 181, AppSettings::KeepRatio);
   drawer->beginDrawing();
-  drawer->fillRect(TwoFloats(322, 0), TwoFloats(1, 1), kRedColour, 1);   // top-right pixel
+  drawer->fillRect(TwoFloats(322, 0), TwoFloats(1, 1), RedColour, 1);   // top-right pixel
   drawer->fillRect(TwoFloats(0, 180), TwoFloats(1, 1), ThreeFloats(0, 0, 1), 1);  // bottom-left pixel
   read();
   ASSERT_EQ(frame.size(), 323u * 181u * 3u);
@@ -559,7 +559,7 @@ TEST_P(DrawerPixelTest, ScreenPixelsArePackedBottomRowFirst) {
   EXPECT_EQ(frame[2], 255);
   EXPECT_EQ(frame[frame.size() - 3], 255);
   EXPECT_EQ(frame[frame.size() - 1], 0);
-  EXPECT_TRUE(near(321, 0, kBlack));
+  EXPECT_TRUE(near(321, 0, Black));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawers, DrawerPixelTest, ::testing::Values(gltest::immediateDrawer(), gltest::shaderDrawer()),

@@ -18,7 +18,7 @@ namespace {
 using gltest::makeImage;
 using gltest::setRgba;
 
-const ThreeFloats kWhiteColour(1, 1, 1);
+const ThreeFloats WhiteColour(1, 1, 1);
 
 class GLImmediateDrawerTest : public ::testing::Test, public gltest::GLDrawerFixture {
 protected:
@@ -30,10 +30,10 @@ protected:
   GLImmediateDrawer* immediate = nullptr;
 };
 
-const wchar_t* const kVertex =
+const wchar_t* const Vertex =
     L"#version 120\n"
     L"void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_FrontColor = gl_Color; gl_Position = ftransform(); }\n";
-const wchar_t* const kFragment =
+const wchar_t* const Fragment =
     L"#version 120\n"
     L"uniform sampler2D base;\n"
     L"uniform float gain;\n"
@@ -43,7 +43,7 @@ TEST_F(GLImmediateDrawerTest, ShaderParametersAndReleasingTheCurrentShader) {
   LogCapture log;
   drawer->loadSingleImage(makeImage(2, 2, [](int, int, unsigned char* p) { setRgba(p, 255, 255, 255, 255); }), 2, 2,
                           L"White");
-  ASSERT_TRUE(drawer->loadShader(kVertex, kFragment, L"Gain"));
+  ASSERT_TRUE(drawer->loadShader(Vertex, Fragment, L"Gain"));
   EXPECT_FALSE(log.contains(L"Could not compile"));
   EXPECT_FALSE(log.contains(L"Could not link"));
   drawer->useShader(L"Gain");
@@ -51,7 +51,7 @@ TEST_F(GLImmediateDrawerTest, ShaderParametersAndReleasingTheCurrentShader) {
   drawer->setShaderParam(L"gain", 0.5f);
   drawer->useShader(L"never loaded");  // refused: Gain stays current
   drawer->beginDrawing();
-  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), kWhiteColour, 1);
+  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), WhiteColour, 1);
   read();
   EXPECT_TRUE(near(20, 20, gltest::Rgb{128, 128, 128}));
 
@@ -59,7 +59,7 @@ TEST_F(GLImmediateDrawerTest, ShaderParametersAndReleasingTheCurrentShader) {
   drawer->releaseShader(L"Gain");
   drawer->setShaderParam(L"gain", 0.25f);  // no shader holds it now: nothing happens
   drawer->beginDrawing();
-  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), kWhiteColour, 1);
+  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), WhiteColour, 1);
   read();
   EXPECT_TRUE(near(20, 20, gltest::Rgb{255, 255, 255}));
   drawer->releaseShader(L"Gain");
@@ -68,7 +68,7 @@ TEST_F(GLImmediateDrawerTest, ShaderParametersAndReleasingTheCurrentShader) {
 
 TEST_F(GLImmediateDrawerTest, BrokenShaderSourcesAreLoggedAndStillRegistered) {
   LogCapture log;
-  EXPECT_TRUE(drawer->loadShader(L"#version 120\nthis is not glsl", kFragment, L"Broken"));
+  EXPECT_TRUE(drawer->loadShader(L"#version 120\nthis is not glsl", Fragment, L"Broken"));
   EXPECT_TRUE(log.contains(L"GLImmediateDrawer: loadShader(); Could not compile Vertex shader Broken"));
   EXPECT_TRUE(log.contains(L"GLImmediateDrawer: loadShader(); Could not link shader Broken"));
   EXPECT_TRUE(log.contains(L"infologLength = "));
@@ -88,7 +88,7 @@ TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
   EXPECT_EQ(font->atlas->imageData, nullptr);
 
   drawer->beginDrawing();
-  drawer->drawText(L"\u00e9", L"Small", TwoFloats(10, 20), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(L"\u00e9", L"Small", TwoFloats(10, 20), 1000, TextLayout::Left, 1, WhiteColour, 1);
   EXPECT_EQ(font->currentTexture, first);
   EXPECT_EQ(immediate->getTexture(L"Small\u00e9"), first);
   EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Inserting glyph into existing atlas."));
@@ -96,7 +96,7 @@ TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
   // Cyrillic and Greek letters, a few hundred of them, fill the atlas.
   std::wstring many;
   for (wchar_t c = 0x0400; c < 0x0700; ++c) many += c;
-  drawer->drawText(many, L"Small", TwoFloats(0, 40), 320, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(many, L"Small", TwoFloats(0, 40), 320, TextLayout::Left, 1, WhiteColour, 1);
   ASSERT_GE(font->textures.size(), 2u);
   EXPECT_NE(font->currentTexture, first);
   EXPECT_EQ(font->textures.back(), font->currentTexture);
@@ -108,7 +108,7 @@ TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
 
   drawer->beginDrawing();
   drawer->drawText(std::wstring(1, many.back()), L"Small", TwoFloats(100, 100), 1000, TextLayout::Left, 2,
-                   kWhiteColour, 1);
+                   WhiteColour, 1);
   read();
   EXPECT_GT(countLit(90, 60, 140, 110), 10);
 
@@ -167,7 +167,7 @@ TEST(GLImmediateDrawerVersionTest, AnOldContextReportsNoShaders) {
   f.open(gltest::immediateDrawer(), 64, 64, 64, 64, AppSettings::KeepRatio);
   LogCapture log;
   EXPECT_FALSE(f.drawer->canSupport(Drawer::Shaders));
-  EXPECT_FALSE(f.drawer->loadShader(kVertex, kFragment, L"Old"));
+  EXPECT_FALSE(f.drawer->loadShader(Vertex, Fragment, L"Old"));
   EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(Shaders): 0"));
   EXPECT_TRUE(log.contains(L"GLImmediateDrawer: System does not support shaders. Shader Old not loaded."));
   // Fixed-function drawing goes on.

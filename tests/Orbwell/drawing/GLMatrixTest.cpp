@@ -17,9 +17,9 @@ namespace {
 using Mat = std::array<float, 16>;
 using Vec = std::array<float, 4>;
 
-const float kTol = 1e-5f;  // float rounding of a few products; cos(pi / 2) alone is about 4e-8
+const float Tol = 1e-5f;  // float rounding of a few products; cos(pi / 2) alone is about 4e-8
 
-const Mat kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const Mat Identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 Mat current(const GLMatrix& m) {
   Mat out;
@@ -36,7 +36,7 @@ std::string show(const Mat& m) {
 void expectNear(const GLMatrix& actual, const Mat& expected, const std::string& what) {
   const Mat got = current(actual);
   for (int i = 0; i < 16; ++i) {
-    EXPECT_NEAR(got[i], expected[i], kTol) << what << ": element " << i << " of [" << show(got) << "]";
+    EXPECT_NEAR(got[i], expected[i], Tol) << what << ": element " << i << " of [" << show(got) << "]";
   }
 }
 
@@ -66,11 +66,11 @@ Vec rowTimes(const Vec& v, const float* m) {
 
 TEST(GLMatrixTest, StartsAndResetsAtIdentity) {
   GLMatrix m;
-  expectExact(m, kIdentity, "new matrix");
+  expectExact(m, Identity, "new matrix");
   m.translate(3, 4, 5);
   m.rotate(0.3f, 1, 2, 3);
   m.identity();
-  expectExact(m, kIdentity, "after identity()");
+  expectExact(m, Identity, "after identity()");
 }
 
 // ---- Composition: each new transform multiplies on the right ----
@@ -136,8 +136,8 @@ TEST_P(RotateTest, GivesTheHandComputedMatrix) {
 }
 
 // About z: elements 0, 1, 4 and 5 are cos, -sin, sin, cos.
-const float kCos30 = 0.866025404f;
-const float kSin45 = 0.707106781f;
+const float Cos30 = 0.866025404f;
+const float Sin45 = 0.707106781f;
 
 INSTANTIATE_TEST_SUITE_P(
     Angles, RotateTest,
@@ -145,17 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         RotateCase{"ZQuarterTurn", Pi / 2, 0, 0, 1, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         RotateCase{"ZMinusQuarterTurn", -Pi / 2, 0, 0, 1, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         RotateCase{"ZSixth", Pi / 6, 0, 0, 1,
-                   {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                   {Cos30, -0.5f, 0, 0, 0.5f, Cos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         RotateCase{"ZThreeEighths", 3 * Pi / 4, 0, 0, 1,
-                   {-kSin45, -kSin45, 0, 0, kSin45, -kSin45, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                   {-Sin45, -Sin45, 0, 0, Sin45, -Sin45, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         RotateCase{"ZHalfTurn", Pi, 0, 0, 1, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         // No axis at all means the z axis; a z axis of any length is normalised to it.
         RotateCase{"ZeroAxisIsZ", Pi / 6, 0, 0, 0,
-                   {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                   {Cos30, -0.5f, 0, 0, 0.5f, Cos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         RotateCase{"LongZAxis", Pi / 6, 0, 0, 5,
-                   {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                   {Cos30, -0.5f, 0, 0, 0.5f, Cos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         RotateCase{"ShortZAxis", Pi / 6, 0, 0, 0.25f,
-                   {kCos30, -0.5f, 0, 0, 0.5f, kCos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                   {Cos30, -0.5f, 0, 0, 0.5f, Cos30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         // y turns to -z, z to y.
         RotateCase{"XQuarterTurn", Pi / 2, 1, 0, 0, {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
         // A third of a turn about (1, 1, 1) (given as (2, 2, 2)) permutes the axes: x -> z, y -> x, z -> y.
@@ -173,10 +173,10 @@ TEST(GLMatrixTest, RotationAboutAnObliqueAxisKeepsTheAxis) {
   GLMatrix m;
   m.rotate(1.1f, 1, 2, 2);
   const Vec axis = columnTimes(m.matrix, {1, 2, 2, 1});
-  EXPECT_NEAR(axis[0], 1, kTol);
-  EXPECT_NEAR(axis[1], 2, kTol);
-  EXPECT_NEAR(axis[2], 2, kTol);
-  EXPECT_NEAR(axis[3], 1, kTol);
+  EXPECT_NEAR(axis[0], 1, Tol);
+  EXPECT_NEAR(axis[1], 2, Tol);
+  EXPECT_NEAR(axis[2], 2, Tol);
+  EXPECT_NEAR(axis[3], 1, Tol);
 }
 
 TEST(GLMatrixTest, AZeroOrUnnormalisedZAxisGivesTheSameBitsAsTheUnitZAxis) {
@@ -332,7 +332,7 @@ TEST(GLMatrixStackTest, NestedPushesAndPopsRestoreEachMatrixExactly) {
   m.pop();
   expectExact(m, a, "outer pop");
   m.pop();
-  expectExact(m, kIdentity, "pop with nothing saved");
+  expectExact(m, Identity, "pop with nothing saved");
 }
 
 TEST(GLMatrixStackTest, PopWithNothingSavedGivesIdentity) {
@@ -340,10 +340,10 @@ TEST(GLMatrixStackTest, PopWithNothingSavedGivesIdentity) {
   m.translate(9, 8, 7);
   m.scale(2, 2, 2);
   m.pop();
-  expectExact(m, kIdentity, "first pop on a new matrix");
+  expectExact(m, Identity, "first pop on a new matrix");
   m.rotate(1, 0, 1, 0);
   m.pop();
-  expectExact(m, kIdentity, "second pop");
+  expectExact(m, Identity, "second pop");
 }
 
 TEST(GLMatrixStackTest, ClearKeepsTheCurrentMatrixAndDropsTheSavedOnes) {
@@ -357,7 +357,7 @@ TEST(GLMatrixStackTest, ClearKeepsTheCurrentMatrixAndDropsTheSavedOnes) {
   m.clear();
   expectExact(m, now, "after clear");
   m.pop();
-  expectExact(m, kIdentity, "pop after clear");
+  expectExact(m, Identity, "pop after clear");
   // The stack works again after a clear.
   m.translate(5, 0, 0);
   const Mat saved = current(m);
@@ -368,16 +368,16 @@ TEST(GLMatrixStackTest, ClearKeepsTheCurrentMatrixAndDropsTheSavedOnes) {
 }
 
 TEST(GLMatrixStackTest, ThousandsOfLevelsComeBackInOrder) {
-  const int kLevels = 5000;
+  const int Levels = 5000;
   GLMatrix m;
-  for (int i = 0; i < kLevels; ++i) {
+  for (int i = 0; i < Levels; ++i) {
     m.push();               // saves the matrix of level i: a translation by i along x
     m.translate(1, 0, 0);
   }
-  Mat level = kIdentity;
-  level[12] = kLevels;
+  Mat level = Identity;
+  level[12] = Levels;
   expectExact(m, level, "after every push");
-  for (int i = kLevels - 1; i >= 0; --i) {
+  for (int i = Levels - 1; i >= 0; --i) {
     m.pop();
     level[12] = static_cast<float>(i);
     const Mat got = current(m);
@@ -385,10 +385,10 @@ TEST(GLMatrixStackTest, ThousandsOfLevelsComeBackInOrder) {
       FAIL() << "pop back to level " << i << " gave [" << show(got) << "]";
     }
   }
-  expectExact(m, kIdentity, "after as many pops as pushes");
+  expectExact(m, Identity, "after as many pops as pushes");
   m.translate(2, 0, 0);
   m.pop();
-  expectExact(m, kIdentity, "one pop more");
+  expectExact(m, Identity, "one pop more");
 }
 
 }  // namespace

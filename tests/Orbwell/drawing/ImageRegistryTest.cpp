@@ -33,11 +33,11 @@ struct Entry {
 };
 
 // Two atlases (textures 1 and 2), a single image (texture 3) and two images on no texture.
-const Entry kEntries[] = {{L"a1", 1, 11}, {L"a2", 1, 12},     {L"a3", 1, 13},    {L"b1", 2, 21},
+const Entry Entries[] = {{L"a1", 1, 11}, {L"a2", 1, 12},     {L"a3", 1, 13},    {L"b1", 2, 21},
                           {L"b2", 2, 22}, {L"single", 3, 31}, {L"none1", 0, 1}, {L"none2", 0, 2}};
 
 void fill(ImageRegistry<Record>& images) {
-  for (const Entry& e : kEntries) images.insert(e.name, onTexture(e.texture, e.buffer));
+  for (const Entry& e : Entries) images.insert(e.name, onTexture(e.texture, e.buffer));
 }
 
 bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -76,9 +76,9 @@ TEST(ImageRegistryTest, ReleasingAnImageTakesExactlyTheImagesOnItsTexture) {
     const bool found = images.release(c.released, [&](const Record& r) { forgotten.push_back(r.buffer); });
     EXPECT_EQ(found, !c.forgotten.empty());
     EXPECT_EQ(forgotten, c.forgotten);
-    EXPECT_EQ(images.size(), std::size(kEntries) - c.forgotten.size());
+    EXPECT_EQ(images.size(), std::size(Entries) - c.forgotten.size());
     // What was handed over is gone; everything else is still found with its own record.
-    for (const Entry& e : kEntries) {
+    for (const Entry& e : Entries) {
       const Record* r = images.find(e.name);
       if (contains(c.forgotten, e.buffer)) {
         EXPECT_EQ(r, nullptr) << "still registered";

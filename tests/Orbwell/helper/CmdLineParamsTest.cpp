@@ -39,7 +39,7 @@ private:
   std::wstreambuf* old_;
 };
 
-const char kFirstRunFile[] =
+const char FirstRunFile[] =
     "\xEF\xBB\xBF"
     "-a SDL\n-d 0\n-debug 0\n-h -1\n-help 0\n-m 0\n-w -1\n-win 0\n";
 
@@ -86,7 +86,7 @@ TEST_F(CmdLineParamsTest, FirstRunWithoutArgumentsWritesTheDefaults) {
   std::wstring usage;
   EXPECT_EQ(run({}, &usage), Calls());
   EXPECT_EQ(usage, L"");
-  EXPECT_EQ(config(), kFirstRunFile);
+  EXPECT_EQ(config(), FirstRunFile);
 }
 
 TEST_F(CmdLineParamsTest, FirstRunStoresTheGivenValues) {
@@ -215,7 +215,7 @@ TEST_F(CmdLineParamsTest, AnUnreadableFileReplaysNothingAndIsNotReplaced) {
 TEST_F(CmdLineParamsTest, AFreshAccountGetsItsSettingsFolders) {
   ScopedEnv noXdg("XDG_CONFIG_HOME", nullptr);
   run({});
-  EXPECT_EQ(readBytes(dir.path + "/.config/" + appDir.substr(dir.path.size() + 1) + "/config.txt"), kFirstRunFile);
+  EXPECT_EQ(readBytes(dir.path + "/.config/" + appDir.substr(dir.path.size() + 1) + "/config.txt"), FirstRunFile);
 }
 
 TEST_F(CmdLineParamsTest, AWriteCutShortLeavesNoFile) {
@@ -230,7 +230,7 @@ TEST_F(CmdLineParamsTest, AWriteCutShortLeavesNoFile) {
   EXPECT_EQ(FilePath(std::wstring(appDir.begin(), appDir.end())).getNumChildren(), 0);  // no temporary left
   // The next run is a first run again and writes the whole file.
   run({});
-  EXPECT_EQ(config(), kFirstRunFile);
+  EXPECT_EQ(config(), FirstRunFile);
 }
 
 TEST_F(CmdLineParamsTest, AnUncreatableFolderLeavesNoFile) {

@@ -16,7 +16,7 @@ using helpertest::TempDir;
 
 namespace {
 
-const int kWrongLog = 99;  // the child's log existed before the child chose its HOME
+const int WrongLog = 99;  // the child's log existed before the child chose its HOME
 
 // Runs body in a child process whose HOME is `home`; returns the child's exit code.
 int runInChild(const std::string& home, const std::function<int()>& body) {
@@ -25,7 +25,7 @@ int runInChild(const std::string& home, const std::function<int()>& body) {
     setenv("HOME", home.c_str(), 1);
     const std::string expected = home + "/TovekDebugFile-";
     if (DebugLogFile::getInstance().file.getFilePath().utf8Path.compare(0, expected.size(), expected) != 0) {
-      _exit(kWrongLog);
+      _exit(WrongLog);
     }
     _exit(body());
   }
