@@ -386,7 +386,7 @@ void SDL1_2Application::handleEvent(SDL_Event& event) {
 void SDL1_2Application::dispatchHat(SDL_JoyHatEvent& event) {
   const std::pair<int, int> hat(event.which, event.hat);
   const std::wstring name = keyManager.getJoyHatText(event);
-  std::map<std::pair<int, int>, std::wstring>::iterator held = heldHats.find(hat);
+  auto held = heldHats.find(hat);
   if (held != heldHats.end()) {
     if (held->second == name) return;  // no change of position
     const std::wstring previous = held->second;
@@ -440,7 +440,7 @@ void SDL1_2Application::registerGameState(const std::wstring& name, const GameSt
 
 void SDL1_2Application::nextState(std::wstring name, std::wstring /*ignored*/) {
   const std::wstring resolved = name == L"-start state-" ? startState : name;
-  std::map<std::wstring, const GameStateCreatorBase*>::const_iterator found = stateCreators.find(resolved);
+  auto found = stateCreators.find(resolved);
   if (found == stateCreators.end()) {
     OBW_LOG(L"SDL1_2Application: Could not find a GameStateCreator for " << resolved);
     return;

@@ -36,7 +36,7 @@ void FontRegistry::load(const FontAtlas::Creator& renderer, const std::wstring& 
 
 void FontRegistry::release(const std::wstring& name, Textures& textures) {
   OBW_LOG(logPrefix << L"Releasing font " << name);
-  std::map<std::wstring, Font>::iterator found = fonts.find(name);
+  auto found = fonts.find(name);
   if (found == fonts.end()) {
     OBW_LOG(logPrefix << L"Could not find font " << name << L" to release.");
     return;
@@ -51,7 +51,7 @@ std::map<wchar_t, GlyphMetrics>::iterator FontRegistry::loadMissingGlyph(wchar_t
                                                                          std::map<wchar_t, GlyphMetrics>& metrics,
                                                                          const std::wstring& fontName,
                                                                          Textures& textures) {
-  std::map<std::wstring, Font>::iterator found = fonts.find(fontName);
+  auto found = fonts.find(fontName);
   if (found == fonts.end() || !found->second.atlas) {
     OBW_LOG(logPrefix << L"Could not load missing glyph: " << character << L" for font: " << fontName);
     return metrics.end();
@@ -97,11 +97,11 @@ std::map<wchar_t, GlyphMetrics>::iterator FontRegistry::loadMissingGlyph(wchar_t
 }
 
 FontRegistry::Font* FontRegistry::find(const std::wstring& name) {
-  std::map<std::wstring, Font>::iterator found = fonts.find(name);
+  auto found = fonts.find(name);
   return found == fonts.end() ? nullptr : &found->second;
 }
 
 const FontRegistry::Font* FontRegistry::find(const std::wstring& name) const {
-  std::map<std::wstring, Font>::const_iterator found = fonts.find(name);
+  auto found = fonts.find(name);
   return found == fonts.end() ? nullptr : &found->second;
 }

@@ -156,7 +156,7 @@ void GLDrawerCommon::setBlendMode(const wchar_t* logPrefix, const GLExtensions& 
     if (gl.glBlendEquation) gl.glBlendEquation(GL_FUNC_ADD);
     return;
   }
-  std::map<int, Drawer::CustomBlendMode*>::const_iterator found = customBlendModes.find(mode);
+  auto found = customBlendModes.find(mode);
   if (found != customBlendModes.end() && found->second) {
     found->second->apply();
   } else {

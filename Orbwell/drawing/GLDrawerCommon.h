@@ -120,7 +120,7 @@ struct GLDrawerCommon {
   static typename Shaders::iterator findShaderToRelease(const wchar_t* logPrefix, Shaders& shaders,
                                                          const std::wstring& name) {
     OBW_LOG(logPrefix << L"Releasing shader " << name);
-    typename Shaders::iterator found = shaders.find(name);
+    auto found = shaders.find(name);
     if (found == shaders.end() || name.empty()) {
       OBW_LOG(logPrefix << L"Could not find shader " << name << L" to release.");
       return shaders.end();

@@ -148,14 +148,14 @@ bool GLImmediateDrawer::loadShader(const std::wstring& vertexSource, const std::
 }
 
 void GLImmediateDrawer::useShader(const std::wstring& name) {
-  std::map<std::wstring, ShaderInternal>::const_iterator found = shaders.find(name);
+  auto found = shaders.find(name);
   if (found == shaders.end()) return;
   currentShader = name;
   if (gl->shaders) gl->glUseProgram(found->second.program);
 }
 
 void GLImmediateDrawer::registerShaderParam(const std::wstring& name) {
-  std::map<std::wstring, ShaderInternal>::iterator current = shaders.find(currentShader);
+  auto current = shaders.find(currentShader);
   if (current == shaders.end()) return;
   std::string utf8;
   UTF8File::wstringToChar(name, utf8, false);
@@ -166,16 +166,15 @@ void GLImmediateDrawer::registerShaderParam(const std::wstring& name) {
 }
 
 void GLImmediateDrawer::setShaderParam(const std::wstring& name, float value) {
-  std::map<std::wstring, ShaderInternal>::const_iterator current = shaders.find(currentShader);
+  auto current = shaders.find(currentShader);
   if (current == shaders.end() || !gl->shaders) return;
-  std::map<std::wstring, int>::const_iterator param = current->second.params.find(name);
+  auto param = current->second.params.find(name);
   if (param == current->second.params.end()) return;
   gl->glUniform1f(param->second, value);
 }
 
 void GLImmediateDrawer::releaseShader(const std::wstring& name) {
-  const std::map<std::wstring, ShaderInternal>::iterator found =
-      GLDrawerCommon::findShaderToRelease(LogPrefix, shaders, name);
+  const auto found = GLDrawerCommon::findShaderToRelease(LogPrefix, shaders, name);
   if (found == shaders.end()) return;
   if (name == currentShader) {
     currentShader.clear();
@@ -270,7 +269,7 @@ void GLImmediateDrawer::bindTexture(unsigned int texture, bool selectUnit) {
 
 void GLImmediateDrawer::setSampler() {
   if (currentShader.empty() || !gl->shaders) return;
-  std::map<std::wstring, ShaderInternal>::const_iterator current = shaders.find(currentShader);
+  auto current = shaders.find(currentShader);
   if (current != shaders.end()) gl->glUniform1i(current->second.baseLocation, 0);
 }
 

@@ -20,7 +20,7 @@ public:
 
   // The named record, or null; valid until that image is released.
   const Record* find(const std::wstring& name) const {
-    typename std::map<std::wstring, Record>::const_iterator found = images.find(name);
+    auto found = images.find(name);
     return found == images.end() ? nullptr : &found->second;
   }
 
@@ -29,7 +29,7 @@ public:
   // texture 0 goes alone. False when the name is not registered. The texture stays the caller's.
   template <typename Forget>
   bool release(const std::wstring& name, Forget forget) {
-    typename std::map<std::wstring, Record>::iterator found = images.find(name);
+    auto found = images.find(name);
     if (found == images.end()) return false;
     const unsigned int texture = found->second.texture;
     forget(found->second);
@@ -43,7 +43,7 @@ public:
   template <typename Forget>
   std::size_t releaseTexture(unsigned int texture, Forget forget) {
     std::size_t count = 0;
-    for (typename std::map<std::wstring, Record>::iterator it = images.begin(); it != images.end();) {
+    for (auto it = images.begin(); it != images.end();) {
       if (it->second.texture == texture) {
         forget(it->second);
         it = images.erase(it);

@@ -59,7 +59,7 @@ TextLayout& TextLayout::getLayoutForText(const std::wstring& text, std::map<wcha
       ++i;
       continue;
     }
-    std::map<wchar_t, GlyphMetrics>::iterator m = metrics.find(c);
+    auto m = metrics.find(c);
     if (m == metrics.end()) {
       m = callback->loadMissingGlyph(c, metrics, fontName);
       // A glyph the font cannot supply is left out.

@@ -37,6 +37,6 @@ ConfigFile::~ConfigFile() {
 void ConfigFile::setParameterValue(const std::wstring& key, const std::wstring& value) { values[key] = value; }
 
 std::wstring ConfigFile::getParameterValue(const std::wstring& key) const {
-  std::map<std::wstring, std::wstring>::const_iterator found = values.find(key);
+  auto found = values.find(key);
   return found == values.end() ? std::wstring() : found->second;
 }

@@ -40,7 +40,7 @@ void GameCounter::incrementCount(const std::wstring& name, int amount, bool incl
 }
 
 int GameCounter::getCount(const std::wstring& name) const {
-  std::map<std::wstring, boost::shared_ptr<Counter>>::const_iterator found = counters.find(name);
+  auto found = counters.find(name);
   return found == counters.end() ? 0 : found->second->count;
 }
 
@@ -57,7 +57,7 @@ void GameCounter::reset() {
 }
 
 void GameCounter::resetCount(const std::wstring& name) {
-  std::map<std::wstring, boost::shared_ptr<Counter>>::iterator found = counters.find(name);
+  auto found = counters.find(name);
   if (found != counters.end()) found->second->count = 0;
 }
 
@@ -73,7 +73,7 @@ void GameCounter::registerNotification(const std::wstring& name, int interval, C
 }
 
 void GameCounter::unregisterNotification(const std::wstring& name, int interval, CounterNotification* receiver) {
-  std::map<std::wstring, boost::shared_ptr<Counter>>::iterator found = counters.find(name);
+  auto found = counters.find(name);
   if (found == counters.end()) return;
   Counter& counter = *found->second;
   std::vector<int> intervals;

@@ -6,7 +6,7 @@ void SoundFileFactory::registerCreator(const std::wstring& extension, SoundFileL
 }
 
 boost::shared_ptr<SoundFileLoader> SoundFileFactory::getLoader(const FilePath& path) const {
-  std::map<std::wstring, SoundFileLoader::Creator*>::const_iterator it = creators.find(path.getExtension());
+  auto it = creators.find(path.getExtension());
   if (it == creators.end() || !it->second) return boost::shared_ptr<SoundFileLoader>();
   return it->second->createLoader(path);
 }

@@ -177,7 +177,7 @@ TEST_F(FontRegistryTest, MissingGlyphsGoIntoTheCurrentTextureOrStartANewOne) {
   LogCapture log;
 
   for (wchar_t c : {L'x', L'y', L'z'}) {
-    const std::map<wchar_t, GlyphMetrics>::iterator entry = fonts.loadMissingGlyph(c, metrics, L"Small", textures);
+    const auto entry = fonts.loadMissingGlyph(c, metrics, L"Small", textures);
     ASSERT_NE(entry, metrics.end());
     EXPECT_EQ(entry->first, c);
   }
