@@ -10,10 +10,10 @@
 #include "Orbwell/SDL1.2Backend/SDL1_2Application.h"
 #include "support/HelperTestSupport.h"
 #include "Orbwell/sound/Sounder.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-using helpertest::LogCapture;
 using helpertest::ScopedEnv;
 using helpertest::TempDir;
 using Timing = SDL1_2Application::FrameTiming;
@@ -195,7 +195,7 @@ TEST_F(ApplicationTest, SwitchesAndNamesFromTheCommandLine) {
   LogCapture log;
   app.cmdLineParameterFound(L"help", L"");
   EXPECT_TRUE(app.isQuitting());
-  EXPECT_TRUE(log.contains(L"SDL1.2Application: quit() called."));
+  EXPECT_TRUE(log.anyStartingWith(L"SDL1.2Application: quit() called."));
 }
 
 TEST_F(ApplicationTest, FirstRegistrationWinsAndTheStartStateResolves) {
@@ -210,10 +210,10 @@ TEST_F(ApplicationTest, FirstRegistrationWinsAndTheStartStateResolves) {
   app.nextState(L"-start state-", L"ignored");
   ASSERT_TRUE(app.getCurrentState());
   EXPECT_EQ(app.getCurrentState()->getName(), L"First");
-  EXPECT_TRUE(log.contains(L"SDL1_2Application: New state created: Play"));
+  EXPECT_TRUE(log.anyStartingWith(L"SDL1_2Application: New state created: Play"));
 
   app.nextState(L"LoadingScreen", L"");
-  EXPECT_TRUE(log.contains(L"SDL1_2Application: Could not find a GameStateCreator for LoadingScreen"));
+  EXPECT_TRUE(log.anyStartingWith(L"SDL1_2Application: Could not find a GameStateCreator for LoadingScreen"));
   EXPECT_EQ(app.getCurrentState()->getName(), L"First");  // unchanged
 
   // Nothing else holds the old state: it is gone before its successor is made.
@@ -310,7 +310,7 @@ TEST_F(ApplicationTest, CloseRequestEndsTheLoopWithoutQuitMessage) {
   event.type = SDL_QUIT;
   app.handleEvent(event);
   EXPECT_TRUE(app.isQuitting());
-  EXPECT_FALSE(log.contains(L"SDL1.2Application: quit() called."));
+  EXPECT_FALSE(log.anyStartingWith(L"SDL1.2Application: quit() called."));
 }
 
 // ---- the audio path

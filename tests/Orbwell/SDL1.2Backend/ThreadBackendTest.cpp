@@ -11,8 +11,7 @@
 #include "Orbwell/helper/CriticalSection.h"
 #include "Orbwell/helper/Thread.h"
 #include "support/HelperTestSupport.h"
-
-using helpertest::LogCapture;
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ TEST_F(ThreadFrontOnSDL, ADerivedThreadStopsAndJoinsInItsOwnDestructor) {
   }
   EXPECT_TRUE(log.messages.empty());  // joined once, by the derived destructor
   { Spinner neverStarted; }
-  EXPECT_EQ(log.count(L"SDL1.2Thread: Calling waitToFinish()"), 1);
+  EXPECT_EQ(log.countStartingWith(L"SDL1.2Thread: Calling waitToFinish()"), 1);
 }
 
 TEST_F(ThreadFrontOnSDL, TheSecondLockBlocksUntilTheFirstUnlocks) {

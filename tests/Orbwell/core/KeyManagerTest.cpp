@@ -7,6 +7,7 @@
 #include "Orbwell/KeyManager.h"
 #include "Orbwell/helper/FilePath.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -164,14 +165,14 @@ TEST_F(KeyManagerTest, NoMappingsNoFile) {
 }
 
 TEST_F(KeyManagerTest, AWriteCutShortLeavesNoFileAndTheNextRunWritesItWhole) {
-  helpertest::LogCapture log;
+  LogCapture log;
   {
     helpertest::ScopedFileSizeLimit limit(40);  // every write past 40 of the file's 150 bytes fails
     ASSERT_TRUE(limit.active());
     KeyManager keys;  // destroyed, and so written, while the limit holds
     addGameDefaults(keys);
   }
-  EXPECT_TRUE(log.contains(L"KeyManager: Could not write " + dir.wsub("VortaneTest/keyconfig.txt")));
+  EXPECT_TRUE(log.anyStartingWith(L"KeyManager: Could not write " + dir.wsub("VortaneTest/keyconfig.txt")));
   EXPECT_FALSE(helpertest::pathExists(file()));
   EXPECT_EQ(FilePath(dir.wsub("VortaneTest")).getNumChildren(), 0);  // no temporary file left either
   {

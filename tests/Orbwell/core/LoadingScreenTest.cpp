@@ -14,9 +14,9 @@
 #include "Orbwell/LoadingScreen.h"
 #include "Orbwell/drawing/Shader.h"
 #include "Orbwell/drawing/TextureAtlas.h"
-#include "Orbwell/helper/DebugLogFile.h"
 #include "support/FakeApplication.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/RecordingDrawer.h"
 #include "support/RecordingSounder.h"
 #include "support/TestHooks.h"
@@ -73,13 +73,7 @@ const char* const LoadOps[] = {"loadTextureAtlas", "loadSingleImage", "loadShade
 
 class LoadingScreenTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    DebugLogFile::getInstance().setListener([this](const std::wstring& m) { log.push_back(m); });
-  }
-  void TearDown() override {
-    DebugLogFile::getInstance().setListener(nullptr);
-    testhooks::reset();
-  }
+  void TearDown() override { testhooks::reset(); }
 
   // Builds the application (its registry runs `resources`) and the loading screen.
   void start(std::function<void(ResourceManager&)> resources) {
@@ -125,7 +119,7 @@ protected:
     return found;
   }
 
-  std::vector<std::wstring> log;
+  LogCapture log;
   RecordingDrawer* recorder = new RecordingDrawer(TwoFloats(1280, 720));
   boost::shared_ptr<Drawer> drawer{recorder};
   RecordingSounder* sounder = new RecordingSounder();
@@ -288,7 +282,7 @@ TEST_F(LoadingScreenTest, UndecodableSoundsAreLoggedSkippedAndCounted) {
   EXPECT_EQ(L"AnnounceGo", sounder->loadedNames[0]);
   for (const std::wstring& path : {missing, noDecoder}) {
     bool logged = false;
-    for (const std::wstring& m : log) logged |= m.find(L"LoadingScreen: ") == 0 && m.find(path) != std::wstring::npos;
+    for (const std::wstring& m : log.messages) logged |= m.find(L"LoadingScreen: ") == 0 && m.find(path) != std::wstring::npos;
     EXPECT_TRUE(logged) << "no message for " << std::string(path.begin(), path.end());
   }
   EXPECT_EQ(49, framesUntilSwitch());

@@ -13,12 +13,12 @@
 
 #include "Orbwell/drawing/ScreenResolution.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 extern char** environ;
 
 namespace {
 
-using helpertest::LogCapture;
 using helpertest::ScopedEnv;
 
 TEST(ScreenResolutionTest, NoDisplayGivesTheFallbackAndLogs) {
@@ -28,7 +28,7 @@ TEST(ScreenResolutionTest, NoDisplayGivesTheFallbackAndLogs) {
     LogCapture log;
     EXPECT_EQ(ScreenResolution::getScreenWidth(), 1280);
     EXPECT_EQ(ScreenResolution::getScreenHeight(), 720);
-    EXPECT_EQ(log.count(L"ScreenResolution: Could not open the X display"), 2);
+    EXPECT_EQ(log.countStartingWith(L"ScreenResolution: Could not open the X display"), 2);
   }
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(FontAtlasTest, AtlasSideIsTheSmallestPowerOfTwoOfTenCells) {
     EXPECT_GE(side, needed) << size;
     EXPECT_LT(side / 2, needed) << size;
     EXPECT_EQ(side & (side - 1), 0) << size;
-    EXPECT_EQ(log.contains(L"FreetypeFontAtlas: Warning: Font atlas dimensions greater than 1024"), side > 1024)
+    EXPECT_EQ(log.anyContaining(L"FreetypeFontAtlas: Warning: Font atlas dimensions greater than 1024"), side > 1024)
         << size;
     // A row ends when the next cell would reach the right edge; the next row starts at x 0.
     for (int i = 1; i < 96; ++i) {
@@ -273,7 +273,7 @@ TEST(FontAtlasTest, FontsThatCannotBeOpenedGiveEmptyAtlases) {
     boost::shared_ptr<FontAtlas> atlas = FreetypeFontAtlas::creator.createInstance(
         FilePath(std::wstring(c.file.begin(), c.file.end())), 24, metrics, L"Bad");
     ASSERT_TRUE(atlas);
-    EXPECT_TRUE(log.contains(c.message)) << c.file;
+    EXPECT_TRUE(log.anyContaining(c.message)) << c.file;
     EXPECT_EQ(atlas->getAtlasDimensions(), 0);
     EXPECT_EQ(atlas->getNumImages(), 0);
     EXPECT_EQ(atlas->imageData, nullptr);
@@ -344,7 +344,7 @@ TEST(FontAtlasTest, AnAtlasLargerThanTheMaximumSideIsRefused) {
     metrics[L'\u2603'] = GlyphMetrics();  // outside the default set: kept by every atlas
     boost::shared_ptr<FontAtlas> atlas =
         creator.createInstance(FilePath(std::wstring(c.file.begin(), c.file.end())), 12, metrics, L"Small");
-    EXPECT_EQ(log.count(c.message + L"\n"), 1);
+    EXPECT_EQ(log.countExactly(c.message), 1);
     EXPECT_EQ(atlas->getAtlasDimensions(), c.side);
     if (c.side > 0) {
       EXPECT_EQ(atlas->getNumImages(), 96);
@@ -352,7 +352,7 @@ TEST(FontAtlasTest, AnAtlasLargerThanTheMaximumSideIsRefused) {
       delete[] atlas->imageData;
       continue;
     }
-    EXPECT_FALSE(log.contains(L"atlasSize ="));
+    EXPECT_FALSE(log.anyContaining(L"atlasSize ="));
     EXPECT_EQ(atlas->getNumImages(), 0);
     EXPECT_EQ(atlas->imageData, nullptr);
     EXPECT_EQ(metrics.size(), 1u);

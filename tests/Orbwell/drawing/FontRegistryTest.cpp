@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "Orbwell/drawing/FontRegistry.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -152,8 +152,8 @@ TEST_F(FontRegistryTest, LoadingHandsTheAtlasPixelsToTheDrawerAndKeepsTheFirstFo
   EXPECT_EQ(font->textures, std::vector<unsigned int>{100});
   EXPECT_EQ(font->atlas, renderer.made);
   EXPECT_EQ(font->metrics.size(), 2u);
-  EXPECT_EQ(log.indexOf(L"Prefix: Loading font face Scripted to Small"), 0);
-  EXPECT_TRUE(log.contains(L"Prefix: Font Small loaded."));
+  EXPECT_EQ(log.firstContaining(L"Prefix: Loading font face Scripted to Small"), 0);
+  EXPECT_TRUE(log.anyContaining(L"Prefix: Font Small loaded."));
 
   fonts.load(renderer, L"Scripted", 30, L"Small", textures);
   EXPECT_EQ(renderer.calls, 1);
@@ -222,13 +222,13 @@ TEST_F(FontRegistryTest, MissingGlyphsGoIntoTheCurrentTextureOrStartANewOne) {
       L"Prefix: Glyph inserted into existing atlas.",   L"Prefix: Loading missing glyph y to font Small",
       L"Prefix: Need new atlas to accommodate missing glyph.", L"Prefix: New atlas initialised.",
   };
-  for (size_t i = 0; i < std::size(inOrder); ++i) EXPECT_EQ(log.indexOf(inOrder[i]), static_cast<int>(i));
+  for (size_t i = 0; i < std::size(inOrder); ++i) EXPECT_EQ(log.firstContaining(inOrder[i]), static_cast<int>(i));
 
   // A glyph the atlas cannot make, and a font never loaded, register nothing.
   EXPECT_EQ(fonts.loadMissingGlyph(L'q', metrics, L"Small", textures), metrics.end());
-  EXPECT_TRUE(log.contains(L"Prefix: Could not load missing glyph: q for font: Small"));
+  EXPECT_TRUE(log.anyContaining(L"Prefix: Could not load missing glyph: q for font: Small"));
   EXPECT_EQ(fonts.loadMissingGlyph(L'x', metrics, L"Other", textures), metrics.end());
-  EXPECT_TRUE(log.contains(L"Prefix: Could not load missing glyph: x for font: Other"));
+  EXPECT_TRUE(log.anyContaining(L"Prefix: Could not load missing glyph: x for font: Other"));
   EXPECT_EQ(renderer.made->asked, (std::vector<wchar_t>{L'x', L'y', L'z', L'q'}));
   EXPECT_EQ(textures.registered.size(), std::size(wants));
 }
@@ -242,12 +242,12 @@ TEST_F(FontRegistryTest, ReleasingHandsOverTheLowestGlyphAndEveryTextureThenForg
   EXPECT_EQ(textures.releasedFirst, std::vector<std::wstring>{L"SmallA"});
   EXPECT_EQ(textures.releasedTextures, (std::vector<unsigned int>{100, 101}));
   EXPECT_EQ(fonts.find(L"Small"), nullptr);
-  EXPECT_EQ(log.indexOf(L"Prefix: Releasing font Small"), 0);
-  EXPECT_TRUE(log.contains(L"Prefix: Font Small released."));
+  EXPECT_EQ(log.firstContaining(L"Prefix: Releasing font Small"), 0);
+  EXPECT_TRUE(log.anyContaining(L"Prefix: Font Small released."));
 
   fonts.release(L"Small", textures);
   EXPECT_EQ(textures.releasedFirst.size(), 1u);
-  EXPECT_TRUE(log.contains(L"Prefix: Could not find font Small to release."));
+  EXPECT_TRUE(log.anyContaining(L"Prefix: Could not find font Small to release."));
 }
 
 }  // namespace

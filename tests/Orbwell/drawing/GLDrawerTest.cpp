@@ -13,8 +13,8 @@
 
 #include "GLDrawerFixture.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
-#include "LogCapture.h"
 #include "Orbwell/helper/MathConstants.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -101,10 +101,10 @@ TEST_P(DrawerPixelTest, CapabilitiesAreLoggedWithTheirAnswer) {
   for (const auto& c : capabilities) {
     // Mesa's llvmpipe offers all three.
     EXPECT_TRUE(drawer->canSupport(c.capability));
-    EXPECT_TRUE(log.contains(prefix + L": canSupport(" + c.name + L"): 1")) << c.capability;
+    EXPECT_TRUE(log.anyContaining(prefix + L": canSupport(" + c.name + L"): 1")) << c.capability;
   }
   EXPECT_FALSE(drawer->canSupport(static_cast<Drawer::GraphicsCapabilities>(3)));
-  EXPECT_EQ(log.count(L"canSupport("), 3);
+  EXPECT_EQ(log.countContaining(L"canSupport("), 3);
 }
 
 TEST_P(DrawerPixelTest, FillsArePremultipliedAndGradientsShadeTopToBottom) {
@@ -168,7 +168,7 @@ TEST_P(DrawerPixelTest, LoadingRefusesNullAndEmptyBuffersAndKeepsTheFirstName) {
   drawer->loadSingleImage(new unsigned char[16](), 0, 4, L"Empty");
   EXPECT_EQ(drawer->getInternalImageData(L"Null"), nullptr);
   EXPECT_EQ(drawer->getInternalImageData(L"Empty"), nullptr);
-  EXPECT_TRUE(log.contains(L"No data passed in!"));
+  EXPECT_TRUE(log.anyContaining(L"No data passed in!"));
   drawer->loadSingleImage(makeImage(2, 2, [](int, int, unsigned char* p) { setRgba(p, 255, 0, 0, 255); }), 2, 2,
                           L"Twice");
   drawer->loadSingleImage(makeImage(4, 4, [](int, int, unsigned char* p) { setRgba(p, 0, 0, 255, 255); }), 4, 4,
@@ -182,7 +182,7 @@ TEST_P(DrawerPixelTest, LoadingRefusesNullAndEmptyBuffersAndKeepsTheFirstName) {
   drawer->releaseImage(L"Twice");
   EXPECT_EQ(drawer->getInternalImageData(L"Twice"), nullptr);
   drawer->releaseImage(L"Twice");
-  EXPECT_TRUE(log.contains(L"Could not find image Twice to release."));
+  EXPECT_TRUE(log.anyContaining(L"Could not find image Twice to release."));
 }
 
 TEST_P(DrawerPixelTest, AtlasEntriesShareOneTextureAndGoTogether) {
@@ -457,7 +457,7 @@ TEST_P(DrawerPixelTest, BlendModes) {
   EXPECT_TRUE(near(10, 10, Rgb{128, 0, 0}));
   EXPECT_TRUE(near(50, 10, White));
   EXPECT_TRUE(near(90, 10, Rgb{64, 0, 0}));
-  EXPECT_TRUE(log.contains(L"Could not find custom blend mode: 7"));
+  EXPECT_TRUE(log.anyContaining(L"Could not find custom blend mode: 7"));
 }
 
 TEST_P(DrawerPixelTest, CustomBlendModesAreAppliedByTheirId) {
@@ -473,7 +473,7 @@ TEST_P(DrawerPixelTest, CustomBlendModesAreAppliedByTheirId) {
   drawer->setBlendMode(9);
   EXPECT_EQ(first.applied, 2);
   EXPECT_EQ(second.applied, 0);
-  EXPECT_FALSE(log.contains(L"Could not find custom blend mode"));
+  EXPECT_FALSE(log.anyContaining(L"Could not find custom blend mode"));
 }
 
 // What a custom mode sets holds for opaque fills too, until a built-in mode replaces it.

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "GLDrawerFixture.h"
-#include "LogCapture.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST_F(GLImmediateDrawerTest, ShaderParametersAndReleasingTheCurrentShader) {
   drawer->loadSingleImage(makeImage(2, 2, [](int, int, unsigned char* p) { setRgba(p, 255, 255, 255, 255); }), 2, 2,
                           L"White");
   ASSERT_TRUE(drawer->loadShader(Vertex, Fragment, L"Gain"));
-  EXPECT_FALSE(log.contains(L"Could not compile"));
-  EXPECT_FALSE(log.contains(L"Could not link"));
+  EXPECT_FALSE(log.anyContaining(L"Could not compile"));
+  EXPECT_FALSE(log.anyContaining(L"Could not link"));
   drawer->useShader(L"Gain");
   drawer->registerShaderParam(L"gain");
   drawer->setShaderParam(L"gain", 0.5f);
@@ -63,15 +63,15 @@ TEST_F(GLImmediateDrawerTest, ShaderParametersAndReleasingTheCurrentShader) {
   read();
   EXPECT_TRUE(near(20, 20, gltest::Rgb{255, 255, 255}));
   drawer->releaseShader(L"Gain");
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Could not find shader Gain to release."));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: Could not find shader Gain to release."));
 }
 
 TEST_F(GLImmediateDrawerTest, BrokenShaderSourcesAreLoggedAndStillRegistered) {
   LogCapture log;
   EXPECT_TRUE(drawer->loadShader(L"#version 120\nthis is not glsl", Fragment, L"Broken"));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: loadShader(); Could not compile Vertex shader Broken"));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: loadShader(); Could not link shader Broken"));
-  EXPECT_TRUE(log.contains(L"infologLength = "));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: loadShader(); Could not compile Vertex shader Broken"));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: loadShader(); Could not link shader Broken"));
+  EXPECT_TRUE(log.anyContaining(L"infologLength = "));
 }
 
 TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
@@ -91,7 +91,7 @@ TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
   drawer->drawText(L"\u00e9", L"Small", TwoFloats(10, 20), 1000, TextLayout::Left, 1, WhiteColour, 1);
   EXPECT_EQ(font->currentTexture, first);
   EXPECT_EQ(immediate->getTexture(L"Small\u00e9"), first);
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Inserting glyph into existing atlas."));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: Inserting glyph into existing atlas."));
 
   // Cyrillic and Greek letters, a few hundred of them, fill the atlas.
   std::wstring many;
@@ -100,7 +100,7 @@ TEST_F(GLImmediateDrawerTest, MissingGlyphsGoIntoTheAtlasThenIntoANewTexture) {
   ASSERT_GE(font->textures.size(), 2u);
   EXPECT_NE(font->currentTexture, first);
   EXPECT_EQ(font->textures.back(), font->currentTexture);
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Need new atlas to accommodate missing glyph."));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: Need new atlas to accommodate missing glyph."));
   // The last letter lies on the new texture and draws.
   const std::wstring last = std::wstring(L"Small") + many.back();
   ASSERT_NE(drawer->getInternalImageData(last), nullptr);
@@ -130,10 +130,10 @@ TEST_F(GLImmediateDrawerTest, FontsThatCannotBeFoundOrReadRegisterNothing) {
   drawer->loadFont(L"NotAFont", 20, L"Broken");
   EXPECT_EQ(immediate->getFont(L"Missing"), nullptr);
   EXPECT_EQ(immediate->getFont(L"Broken"), nullptr);
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Font file  doesn't exist."));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Could not load font file: "));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: Font file  doesn't exist."));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: Could not load font file: "));
   drawer->releaseFont(L"Missing");
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: Could not find font Missing to release."));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: Could not find font Missing to release."));
 }
 
 }  // namespace
@@ -168,8 +168,8 @@ TEST(GLImmediateDrawerVersionTest, AnOldContextReportsNoShaders) {
   LogCapture log;
   EXPECT_FALSE(f.drawer->canSupport(Drawer::Shaders));
   EXPECT_FALSE(f.drawer->loadShader(Vertex, Fragment, L"Old"));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: canSupport(Shaders): 0"));
-  EXPECT_TRUE(log.contains(L"GLImmediateDrawer: System does not support shaders. Shader Old not loaded."));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: canSupport(Shaders): 0"));
+  EXPECT_TRUE(log.anyContaining(L"GLImmediateDrawer: System does not support shaders. Shader Old not loaded."));
   // Fixed-function drawing goes on.
   f.drawer->beginDrawing();
   f.drawer->fillRect(TwoFloats(0, 0), TwoFloats(64, 64), ThreeFloats(0, 1, 0), 1);

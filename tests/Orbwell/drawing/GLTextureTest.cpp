@@ -9,8 +9,8 @@
 
 #include "GLDrawerFixture.h"
 #include "GLTestWindow.h"
-#include "LogCapture.h"
 #include "Orbwell/drawing/GLTexture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ TEST_F(GLTextureTest, APaddedUploadRepeatsTheEdgesAndSaysSoAfterThePrefix) {
   EXPECT_EQ(upload.textureWidth, 4);
   EXPECT_EQ(upload.textureHeight, 2);
   EXPECT_EQ(upload.textureSize, TwoFloats(0.75f, 1.0f));
-  const int first = log.indexOf(L"Prefix: Image is not power-of-two. Making it so.");
+  const int first = log.firstContaining(L"Prefix: Image is not power-of-two. Making it so.");
   EXPECT_GE(first, 0);
-  EXPECT_EQ(log.indexOf(L"Prefix: Updated image dimensions: 3x2(image) : 4x2(texture)"), first + 1);
+  EXPECT_EQ(log.firstContaining(L"Prefix: Updated image dimensions: 3x2(image) : 4x2(texture)"), first + 1);
 
   const std::vector<unsigned char> texels = readBack(upload.texture, 4, 2);
   for (int y = 0; y < 2; ++y) {
@@ -82,15 +82,15 @@ TEST_F(GLTextureTest, PowerOfTwoSidesUploadUnchangedAndRefusedBuffersMakeNoTextu
   const GLTexture::Upload upload = GLTexture::uploadPadded(coordinateImage(4, 2), 4, 2, false, L"Prefix: ");
   ASSERT_NE(upload.texture, 0u);
   EXPECT_EQ(upload.textureSize, TwoFloats(1.0f, 1.0f));
-  EXPECT_FALSE(log.contains(L"power-of-two"));
-  EXPECT_FALSE(log.contains(L"Updated image dimensions"));
+  EXPECT_FALSE(log.anyContaining(L"power-of-two"));
+  EXPECT_FALSE(log.anyContaining(L"Updated image dimensions"));
   EXPECT_EQ(parameter(upload.texture, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
   EXPECT_EQ(readBack(upload.texture, 4, 2)[(1 * 4 + 3) * 4], 3);
 
   EXPECT_EQ(GLTexture::uploadPadded(new unsigned char[16](), 0, 4, true, L"Prefix: ").texture, 0u);
-  EXPECT_EQ(log.count(L"Prefix: "), 0);
+  EXPECT_EQ(log.countContaining(L"Prefix: "), 0);
   EXPECT_EQ(GLTexture::uploadPadded(nullptr, 4, 4, true, L"Prefix: ").texture, 0u);
-  EXPECT_TRUE(log.contains(L"Prefix: Could not make a texture of 4x4"));
+  EXPECT_TRUE(log.anyContaining(L"Prefix: Could not make a texture of 4x4"));
 }
 
 TEST_F(GLTextureTest, AGlyphAtTheAtlasEdgeIsClippedAndKeepsItsRows) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "Orbwell/SDL1.2Backend/ImageLoader.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(ImageLoaderTest, JpegKeepsItsColoursInOrder) {
   ASSERT_NE(d.data.pixels, nullptr);
   EXPECT_EQ(d.data.width, 16);
   EXPECT_EQ(d.data.height, 8);
-  EXPECT_TRUE(log.contains(L"SDL1.2ImageLoader: Image 24bit.  Assuming 24bit RGB format."));
+  EXPECT_TRUE(log.anyContaining(L"SDL1.2ImageLoader: Image 24bit.  Assuming 24bit RGB format."));
   for (int y : {0, 7}) {
     const std::vector<int> left = d.pixel(1, y);
     const std::vector<int> right = d.pixel(14, y);
@@ -109,8 +109,8 @@ TEST(ImageLoaderTest, EightBitSurfacesAreRefused) {
     EXPECT_EQ(d.pixels, nullptr) << file;
     EXPECT_EQ(d.width, 0);
     EXPECT_EQ(d.height, 0);
-    const int refused = log.indexOf(L"Image neither 32- or 24-bits.");
-    const int loaded = log.indexOf(L"SDL1.2ImageLoader: Image loaded from memory.");
+    const int refused = log.firstContaining(L"Image neither 32- or 24-bits.");
+    const int loaded = log.firstContaining(L"SDL1.2ImageLoader: Image loaded from memory.");
     EXPECT_GE(refused, 0) << file;
     EXPECT_GT(loaded, refused) << file;
   }
@@ -124,7 +124,7 @@ TEST(ImageLoaderTest, LargeImageIsWarnedAboutAndReturnedWhole) {
   EXPECT_EQ(d.data.width, 2048);
   EXPECT_EQ(d.data.height, 16);
   EXPECT_EQ(d.pixel(2047, 15), (std::vector<int>{255, 255, 255, 255}));
-  EXPECT_TRUE(log.contains(L"dimensions greater than 1024 (2048x16)"));
+  EXPECT_TRUE(log.anyContaining(L"dimensions greater than 1024 (2048x16)"));
 }
 
 // Two bytes, most significant first, at `at`.
@@ -166,9 +166,9 @@ TEST(ImageLoaderTest, OversizedImagesAndOtherFormatsAreRefusedBeforeDecoding) {
     Decoded d(loader.loadImage(c.bytes.data(), static_cast<unsigned int>(c.bytes.size())));
     EXPECT_EQ(d.data.width, c.width) << c.what;
     EXPECT_EQ(d.data.pixels != nullptr, c.width > 0) << c.what;
-    EXPECT_EQ(log.count(c.message), 1) << c.what;
+    EXPECT_EQ(log.countContaining(c.message), 1) << c.what;
     if (c.width == 0) {
-      EXPECT_FALSE(log.contains(L"Image loaded")) << c.what;
+      EXPECT_FALSE(log.anyContaining(L"Image loaded")) << c.what;
     }
   }
   // From a file the same.
@@ -176,7 +176,7 @@ TEST(ImageLoaderTest, OversizedImagesAndOtherFormatsAreRefusedBeforeDecoding) {
   LogCapture log;
   Decoded fromFile(loader.loadImage(widePath(fixture("tall1x16385.png"))));
   EXPECT_EQ(fromFile.data.pixels, nullptr);
-  EXPECT_TRUE(log.contains(L"Image size 1x16385 is larger than 16384 a side."));
+  EXPECT_TRUE(log.anyContaining(L"Image size 1x16385 is larger than 16384 a side."));
 }
 
 TEST(ImageLoaderTest, FailuresGiveTheEmptyResultWithoutWarning) {
@@ -195,9 +195,9 @@ TEST(ImageLoaderTest, FailuresGiveTheEmptyResultWithoutWarning) {
     EXPECT_EQ(d.width, 0);
     EXPECT_EQ(d.height, 0);
   }
-  EXPECT_EQ(log.count(L"SDL1.2ImageLoader: Could not load image from memory."), 3);
-  EXPECT_TRUE(log.contains(L"SDL1.2ImageLoader: Could not load image from file: /nonexistent/folder/image.png"));
-  EXPECT_FALSE(log.contains(L"greater than 1024"));
+  EXPECT_EQ(log.countContaining(L"SDL1.2ImageLoader: Could not load image from memory."), 3);
+  EXPECT_TRUE(log.anyContaining(L"SDL1.2ImageLoader: Could not load image from file: /nonexistent/folder/image.png"));
+  EXPECT_FALSE(log.anyContaining(L"greater than 1024"));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "Orbwell/helper/CmdLineParams.h"
 #include "Orbwell/helper/ConfigFile.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
-using helpertest::LogCapture;
 using helpertest::readBytes;
 using helpertest::ScopedEnv;
 using helpertest::TempDir;
@@ -208,7 +208,7 @@ TEST_F(CmdLineParamsTest, AnUnreadableFileReplaysNothingAndIsNotReplaced) {
   ASSERT_EQ(mkdir(configPath.c_str(), 0755), 0);  // a folder named config.txt exists but cannot be read
   LogCapture log;
   EXPECT_EQ(run({}), Calls());
-  EXPECT_TRUE(log.contains(L"UTF8File: Could not open file: "));
+  EXPECT_TRUE(log.anyStartingWith(L"UTF8File: Could not open file: "));
   EXPECT_TRUE(FilePath(std::wstring(configPath.begin(), configPath.end())).isDirectory());
 }
 
@@ -225,7 +225,7 @@ TEST_F(CmdLineParamsTest, AWriteCutShortLeavesNoFile) {
     ASSERT_TRUE(limit.active());
     run({});
   }
-  EXPECT_TRUE(log.contains(L"ConfigFile: Could not write "));
+  EXPECT_TRUE(log.anyStartingWith(L"ConfigFile: Could not write "));
   EXPECT_TRUE(FilePath(std::wstring(appDir.begin(), appDir.end())).isDirectory());
   EXPECT_EQ(FilePath(std::wstring(appDir.begin(), appDir.end())).getNumChildren(), 0);  // no temporary left
   // The next run is a first run again and writes the whole file.
@@ -239,7 +239,7 @@ TEST_F(CmdLineParamsTest, AnUncreatableFolderLeavesNoFile) {
   ScopedEnv xdg("XDG_CONFIG_HOME", dir.sub("plain"));
   LogCapture log;
   run({});
-  EXPECT_TRUE(log.contains(L"UTF8File: checkParentDir() could not create parent dir: "));
+  EXPECT_TRUE(log.anyStartingWith(L"UTF8File: checkParentDir() could not create parent dir: "));
   EXPECT_FALSE(helpertest::pathExists(dir.sub("plain") + "/" + appDir.substr(dir.path.size() + 1)));
   EXPECT_EQ(readBytes(dir.sub("plain")), "x");
 }

@@ -6,8 +6,8 @@
 #include "Orbwell/helper/FilePath.h"
 #include "Orbwell/helper/UTF8File.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
-using helpertest::LogCapture;
 using helpertest::readBytes;
 using helpertest::ScopedEnv;
 using helpertest::TempDir;
@@ -127,7 +127,7 @@ TEST(FilePath, AnUnconvertiblePathReachesNoFile) {
   ASSERT_TRUE(path.exists());
   LogCapture log;
   path.setPath(dir.wide() + L"/" + wchar_t(0xDC00));
-  EXPECT_TRUE(log.contains(L"UTF8File::wstringToChar() error"));
+  EXPECT_TRUE(log.anyStartingWith(L"UTF8File::wstringToChar() error"));
   EXPECT_EQ(path.utf8Path, "");
   EXPECT_FALSE(path.exists());
   EXPECT_FALSE(path.isFile());
@@ -196,7 +196,7 @@ TEST(PlatformFolders, UnsetOrUndecodableHomeFallsBackToTilde) {
   LogCapture log;
   ScopedEnv badHome("HOME", "/tmp/\xFF");
   EXPECT_EQ(FilePath::getHomeDir().path, L"~");
-  EXPECT_TRUE(log.contains(L"UTF8File::charToWstring() error"));
+  EXPECT_TRUE(log.anyStartingWith(L"UTF8File::charToWstring() error"));
 }
 
 // With no usable HOME nothing is created in the "~" that stands in for it: no folder, no file, and
@@ -219,7 +219,7 @@ TEST(PlatformFolders, NothingIsCreatedInTheMissingHome) {
       UTF8File config(appFolder.getChild(L"config.txt"));
       config.writeText(L"-w 640\n", true);
       EXPECT_TRUE(config.hasFailed());
-      EXPECT_TRUE(log.contains(L"UTF8File: Could not open file: ~/.config/VortaneTest/config.txt"));
+      EXPECT_TRUE(log.anyStartingWith(L"UTF8File: Could not open file: ~/.config/VortaneTest/config.txt"));
     }
     EXPECT_EQ(FilePath(work.wide()).getNumChildren(), 0);
 

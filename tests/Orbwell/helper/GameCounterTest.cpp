@@ -5,6 +5,7 @@
 
 #include "Orbwell/helper/GameCounter.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -96,9 +97,9 @@ TEST_F(GameCounterTest, RegistrationsKeepTheirOrderAndUnregisterByPair) {
 }
 
 TEST_F(GameCounterTest, IntervalZeroIsRefusedAndMinusOneDividesEverything) {
-  helpertest::LogCapture log;
+  LogCapture log;
   counter.registerNotification(L"z", 0, &a);
-  EXPECT_EQ(log.count(L"GameCounter: "), 1);
+  EXPECT_EQ(log.countStartingWith(L"GameCounter: "), 1);
   EXPECT_EQ(counter.counters.count(L"z"), 0u);
   counter.incrementCount(L"z", 3, true);
   EXPECT_TRUE(heard.empty());

@@ -4,8 +4,7 @@
 #include "Orbwell/helper/CriticalSection.h"
 #include "Orbwell/helper/Thread.h"
 #include "support/HelperTestSupport.h"
-
-using helpertest::LogCapture;
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -91,7 +90,7 @@ TEST_F(ThreadFront, TheFirstFactoryStaysAndEveryLaterOneIsLogged) {
   EXPECT_TRUE(log.messages.empty());
   Thread::setBackendThreadCreator(&second);
   Thread::setBackendThreadCreator(&second);
-  EXPECT_EQ(log.count(L"Thread: Trying to add multiple BackendThread::Creators!"), 2);
+  EXPECT_EQ(log.countStartingWith(L"Thread: Trying to add multiple BackendThread::Creators!"), 2);
   EXPECT_EQ(Thread::backendThreadCreator, &first);
   Worker worker(true);
   EXPECT_EQ(first.log.created, 1);

@@ -3,8 +3,8 @@
 
 #include "Orbwell/helper/UTF8File.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
-using helpertest::LogCapture;
 using helpertest::readBytes;
 using helpertest::TempDir;
 using helpertest::writeBytes;
@@ -86,7 +86,7 @@ TEST(UTF8Codec, CodePointsWithoutUTF8FormLeaveTheOutput) {
       std::string out = "kept";
       UTF8File::wstringToChar(in, out, false);
       EXPECT_EQ(out, "kept");
-      EXPECT_EQ(log.count(L"UTF8File::wstringToChar() error: could not convert string; input string = "), 1);
+      EXPECT_EQ(log.countStartingWith(L"UTF8File::wstringToChar() error: could not convert string; input string = "), 1);
     }
     {
       LogCapture log;
@@ -182,7 +182,7 @@ TEST(UTF8File, FilesShorterThanThreeBytesAndMissingFilesFail) {
   missing.readFile(text, false);
   EXPECT_EQ(text, L"");
   EXPECT_TRUE(missing.hasFailed());
-  EXPECT_TRUE(log.contains(L"UTF8File: Could not open file: "));
+  EXPECT_TRUE(log.anyStartingWith(L"UTF8File: Could not open file: "));
 }
 
 TEST(UTF8File, ReadFileJoinsLinesWithOrWithoutLineEnds) {
@@ -209,7 +209,7 @@ TEST(UTF8File, AnInvalidLineComesBackEmptyNotAsThePreviousLine) {
   LogCapture log;
   EXPECT_FALSE(file.readLine(line));
   EXPECT_EQ(line, L"");
-  EXPECT_TRUE(log.contains(L"UTF8File::charToWstring() error"));
+  EXPECT_TRUE(log.anyStartingWith(L"UTF8File::charToWstring() error"));
   EXPECT_FALSE(file.readLine(line));
   EXPECT_EQ(line, L"after");
 }
@@ -254,7 +254,7 @@ TEST(UTF8File, UnconvertibleTextWritesNothing) {
   LogCapture log;
   EXPECT_EQ(writeAndRead(dir.sub("u.txt"), {L"ok ", std::wstring(1, wchar_t(0xD800)), L"end"}),
             "\xEF\xBB\xBFok end");
-  EXPECT_EQ(log.count(L"UTF8File::wstringToChar() error"), 1);
+  EXPECT_EQ(log.countStartingWith(L"UTF8File::wstringToChar() error"), 1);
 }
 
 TEST(UTF8File, CreatesAMissingParentOneLevelDeep) {
