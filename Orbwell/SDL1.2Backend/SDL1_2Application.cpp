@@ -310,68 +310,26 @@ void SDL1_2Application::forEachAction(Call call) {
 void SDL1_2Application::handleEvent(SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const bool down = event.type == SDL_KEYDOWN;
-      SDL_keysym& key = event.key.keysym;
-      keyManager.getActions(key, actions);
-      forEachAction([&](GameState& state, const std::wstring& action) {
-        const std::wstring keyName = keyManager.getKeyString(key.sym);
-        const int modifier = keyManager.getModVal(key.mod);
-        if (down) {
-          state.keyDown(action, keyName, modifier);
-        } else {
-          state.keyUp(action, keyName, modifier);
-        }
-      });
+    case SDL_KEYUP:
+      dispatchKey(event.key);
       break;
-    }
     case SDL_MOUSEMOTION: {
       const TwoFloats position = mouseToDrawer(TwoFloats(event.motion.x, event.motion.y));
       boost::shared_ptr<GameState> state = currentState;
       state->mouseMove(position);
       break;
     }
-    case SDL_MOUSEBUTTONDOWN: {
-      const int button = event.button.button;
-      boost::shared_ptr<GameState> state = currentState;
-      if (button == WheelUpButton) {
-        state->mouseWheel(false);
-      } else if (button == WheelDownButton) {
-        state->mouseWheel(true);
-      } else {
-        state->mouseDown(button, mouseToDrawer(TwoFloats(event.button.x, event.button.y)));
-      }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      dispatchMouseButton(event.button);
       break;
-    }
-    case SDL_MOUSEBUTTONUP: {
-      const TwoFloats position = mouseToDrawer(TwoFloats(event.button.x, event.button.y));
-      boost::shared_ptr<GameState> state = currentState;
-      state->mouseUp(event.button.button, position);
+    case SDL_JOYAXISMOTION:
+      dispatchJoyAxis(event.jaxis);
       break;
-    }
-    case SDL_JOYAXISMOTION: {
-      SDL_JoyAxisEvent& axis = event.jaxis;
-      keyManager.getActions(axis, actions);
-      const float value = static_cast<float>(axis.value) * AxisScale;
-      forEachAction([&](GameState& state, const std::wstring& action) {
-        state.joyMove(action, value, axis.which, axis.axis);
-      });
-      break;
-    }
     case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP: {
-      const bool down = event.type == SDL_JOYBUTTONDOWN;
-      const std::wstring buttonName = keyManager.getJoyButtonText(event.jbutton);
-      keyManager.getActions(event.jbutton, actions);
-      forEachAction([&](GameState& state, const std::wstring& action) {
-        if (down) {
-          state.keyDown(action, buttonName, 0);
-        } else {
-          state.keyUp(action, buttonName, 0);
-        }
-      });
+    case SDL_JOYBUTTONUP:
+      dispatchJoyButton(event.jbutton);
       break;
-    }
     case SDL_JOYHATMOTION:
       dispatchHat(event.jhat);
       break;
@@ -381,6 +339,56 @@ void SDL1_2Application::handleEvent(SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SDL1_2Application::dispatchKey(SDL_KeyboardEvent& event) {
+  const bool down = event.type == SDL_KEYDOWN;
+  SDL_keysym& key = event.keysym;
+  keyManager.getActions(key, actions);
+  forEachAction([&](GameState& state, const std::wstring& action) {
+    const std::wstring keyName = keyManager.getKeyString(key.sym);
+    const int modifier = keyManager.getModVal(key.mod);
+    if (down) {
+      state.keyDown(action, keyName, modifier);
+    } else {
+      state.keyUp(action, keyName, modifier);
+    }
+  });
+}
+
+void SDL1_2Application::dispatchMouseButton(SDL_MouseButtonEvent& event) {
+  const int button = event.button;
+  boost::shared_ptr<GameState> state = currentState;
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    state->mouseUp(button, mouseToDrawer(TwoFloats(event.x, event.y)));
+  } else if (button == WheelUpButton) {
+    state->mouseWheel(false);
+  } else if (button == WheelDownButton) {
+    state->mouseWheel(true);
+  } else {
+    state->mouseDown(button, mouseToDrawer(TwoFloats(event.x, event.y)));
+  }
+}
+
+void SDL1_2Application::dispatchJoyAxis(SDL_JoyAxisEvent& event) {
+  keyManager.getActions(event, actions);
+  const float value = static_cast<float>(event.value) * AxisScale;
+  forEachAction([&](GameState& state, const std::wstring& action) {
+    state.joyMove(action, value, event.which, event.axis);
+  });
+}
+
+void SDL1_2Application::dispatchJoyButton(SDL_JoyButtonEvent& event) {
+  const bool down = event.type == SDL_JOYBUTTONDOWN;
+  const std::wstring buttonName = keyManager.getJoyButtonText(event);
+  keyManager.getActions(event, actions);
+  forEachAction([&](GameState& state, const std::wstring& action) {
+    if (down) {
+      state.keyDown(action, buttonName, 0);
+    } else {
+      state.keyUp(action, buttonName, 0);
+    }
+  });
 }
 
 void SDL1_2Application::dispatchHat(SDL_JoyHatEvent& event) {

@@ -130,6 +130,12 @@ private:
   // Calls `call` on a fresh copy of the current state once per collected action (or once with "").
   template <class Call>
   void forEachAction(Call call);
+  // handleEvent's steps, one kind of event each. A press of a wheel button is mouseWheel, its release
+  // mouseUp like any other button's.
+  void dispatchKey(SDL_KeyboardEvent& event);
+  void dispatchMouseButton(SDL_MouseButtonEvent& event);
+  void dispatchJoyAxis(SDL_JoyAxisEvent& event);
+  void dispatchJoyButton(SDL_JoyButtonEvent& event);
   void dispatchHat(SDL_JoyHatEvent& event);
 
   AppSettings settings;
