@@ -29,6 +29,26 @@ const float SpiralRadius = 4.41f;
 
 enum Phase { Atlases = 0, Images = 1, Folders = 2, Shaders = 3, Fonts = 4, Sounds = 5, Done = 6 };
 
+// Entries in a kind's list; for folders the folders themselves, not their files.
+int listLength(const ResourceManager& resources, int phase) {
+  switch (phase) {
+    case Atlases:
+      return resources.getNumTextureAtlases();
+    case Images:
+      return resources.getNumSingleImages();
+    case Folders:
+      return resources.getNumImageFolders();
+    case Shaders:
+      return resources.getNumShaders();
+    case Fonts:
+      return resources.getNumFonts();
+    case Sounds:
+      return resources.getNumSounds();
+    default:
+      return 0;
+  }
+}
+
 ImageLoader::ImageData decodeCompiledIn(const unsigned char* data, int size, const std::wstring& what) {
   if (data == nullptr || size <= 0) {
     OBW_LOG(L"LoadingScreen: No image data for: " << what);
@@ -61,18 +81,16 @@ void LoadingScreen::draw(boost::shared_ptr<Drawer>& drawer, float /*interpolatio
 
   // Count until the first item is loaded; the phase becomes the first kind that has an item.
   if (numLoaded <= 0) {
-    numItems = resources.getNumTextureAtlases();
-    if (numItems > 0) phase = Atlases;
-    numItems += resources.getNumSingleImages();
-    if (numItems > 0 && phase == Done) phase = Images;
-    for (int i = 0; i < resources.getNumImageFolders(); ++i) numItems += resources.getImageFolder(i).getNumChildren();
-    if (numItems > 0 && phase == Done) phase = Folders;
-    numItems += resources.getNumShaders();
-    if (numItems > 0 && phase == Done) phase = Shaders;
-    numItems += resources.getNumFonts();
-    if (numItems > 0 && phase == Done) phase = Fonts;
-    numItems += resources.getNumSounds();
-    if (numItems > 0 && phase == Done) phase = Sounds;
+    numItems = 0;
+    for (int kind = Atlases; kind < Done; ++kind) {
+      if (kind == Folders) {
+        for (int i = 0; i < resources.getNumImageFolders(); ++i)
+          numItems += resources.getImageFolder(i).getNumChildren();
+      } else {
+        numItems += listLength(resources, kind);
+      }
+      if (numItems > 0 && phase == Done) phase = kind;
+    }
     if (phase == Done) {
       // Nothing registered: fade out at once.
       numLoaded = numItems = 1;
@@ -205,33 +223,12 @@ void LoadingScreen::loadOneItem(boost::shared_ptr<Drawer>& drawer) {
 
 void LoadingScreen::advancePhase() {
   const ResourceManager& resources = getResourceManager();
-  for (;;) {
-    switch (phase) {
-      case Atlases:
-        if (itemIndex < resources.getNumTextureAtlases()) return;
-        break;
-      case Images:
-        if (itemIndex < resources.getNumSingleImages()) return;
-        break;
-      case Folders:
-        if (itemIndex < resources.getNumImageFolders()) {
-          if (childIndex < resources.getImageFolder(itemIndex).getNumChildren()) return;
-          ++itemIndex;
-          childIndex = 0;
-          continue;
-        }
-        break;
-      case Shaders:
-        if (itemIndex < resources.getNumShaders()) return;
-        break;
-      case Fonts:
-        if (itemIndex < resources.getNumFonts()) return;
-        break;
-      case Sounds:
-        if (itemIndex < resources.getNumSounds()) return;
-        break;
-      default:
-        return;
+  while (phase >= Atlases && phase < Done) {
+    if (itemIndex < listLength(resources, phase)) {
+      if (phase != Folders || childIndex < resources.getImageFolder(itemIndex).getNumChildren()) return;
+      ++itemIndex;
+      childIndex = 0;
+      continue;
     }
     ++phase;
     itemIndex = 0;
