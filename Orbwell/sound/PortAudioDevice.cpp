@@ -40,6 +40,19 @@ const wchar_t* usingMessage(PaHostApiTypeId type) {
   }
 }
 
+// One direction of the stream: interleaved floats at the device's low latency (none without a device).
+PaStreamParameters streamParameters(int device, int channels, bool output) {
+  PaStreamParameters parameters;
+  std::memset(&parameters, 0, sizeof(parameters));
+  parameters.device = device;
+  parameters.channelCount = channels;
+  parameters.sampleFormat = paFloat32;
+  const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
+  if (info) parameters.suggestedLatency = output ? info->defaultLowOutputLatency : info->defaultLowInputLatency;
+  parameters.hostApiSpecificStreamInfo = nullptr;
+  return parameters;
+}
+
 }  // namespace
 
 PortAudioDevice::PortAudioDevice() : scratch(2 * ScratchFrames, 0.0f) {
@@ -173,25 +186,11 @@ bool PortAudioDevice::start() {
     OBW_LOG(L"PortAudioDevice: Using unknown API. Type ID = " << static_cast<int>(hostApiType));
   }
 
-  PaStreamParameters inputParameters;
-  std::memset(&inputParameters, 0, sizeof(inputParameters));
-  inputParameters.device = getDeviceIndexFromName(inputDeviceName, false);
-  inputParameters.channelCount = numInputs;
-  inputParameters.sampleFormat = paFloat32;  // interleaved
-  const PaDeviceInfo* inputInfo = inputParameters.device >= 0 ? Pa_GetDeviceInfo(inputParameters.device) : nullptr;
-  inputParameters.suggestedLatency = inputInfo ? inputInfo->defaultLowInputLatency : 0;
-  inputParameters.hostApiSpecificStreamInfo = nullptr;
+  const PaStreamParameters inputParameters =
+      streamParameters(getDeviceIndexFromName(inputDeviceName, false), numInputs, false);
   OBW_LOG(L"PortAudioDevice: Input device index = " << inputParameters.device);
-
-  PaStreamParameters outputParameters;
-  std::memset(&outputParameters, 0, sizeof(outputParameters));
-  outputParameters.device = getDeviceIndexFromName(outputDeviceName, true);
-  outputParameters.channelCount = numOutputs;
-  outputParameters.sampleFormat = paFloat32;
-  const PaDeviceInfo* outputInfo =
-      outputParameters.device >= 0 ? Pa_GetDeviceInfo(outputParameters.device) : nullptr;
-  outputParameters.suggestedLatency = outputInfo ? outputInfo->defaultLowOutputLatency : 0;
-  outputParameters.hostApiSpecificStreamInfo = nullptr;
+  const PaStreamParameters outputParameters =
+      streamParameters(getDeviceIndexFromName(outputDeviceName, true), numOutputs, true);
   OBW_LOG(L"PortAudioDevice: Output device index = " << outputParameters.device);
 
   samplerate = chooseSamplerate(
