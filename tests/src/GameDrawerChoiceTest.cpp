@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "GLTestWindow.h"
-#include "LogCapture.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/drawing/GLESDrawer.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ void expectChoices(const std::vector<Choice>& choices, bool fallback) {
     const bool askedForImmediate = std::wstring(c.name) == L"GLImmediateDrawer";
     const std::vector<std::wstring> expected =
         fallback && !askedForImmediate ? std::vector<std::wstring>{Fallback} : std::vector<std::wstring>{};
-    std::vector<std::wstring> texts;  // each message's first line (the source location follows it)
-    for (const std::wstring& m : log.messages) texts.push_back(m.substr(0, m.find(L'\n')));
-    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(log.messages, expected);
   }
 }
 

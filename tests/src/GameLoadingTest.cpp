@@ -11,11 +11,11 @@
 
 #include "Orbwell/LoadingScreen.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
-#include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "GLTestWindow.h"
 #include "support/Artifacts.h"
 #include "support/FakeApplication.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -38,13 +38,9 @@ protected:
   void SetUp() override {
     std::string error;
     if (!gltest::openWindow(1280, 720, error)) FAIL() << error;
-    DebugLogFile::getInstance().setListener([this](const std::wstring& m) { messages.push_back(m); });
   }
-  void TearDown() override {
-    DebugLogFile::getInstance().setListener(nullptr);
-    gltest::closeWindow();
-  }
-  std::vector<std::wstring> messages;
+  void TearDown() override { gltest::closeWindow(); }
+  LogCapture log;
 };
 
 TEST_F(LoadingForReal, EveryResourceLoadsBehindTheSpiralAndTheScreenFadesToTheStartState) {
@@ -118,7 +114,7 @@ TEST_F(LoadingForReal, EveryResourceLoadsBehindTheSpiralAndTheScreenFadesToTheSt
   EXPECT_FALSE(player->isPreloaded(L"Music")) << "the music is preloaded, not streamed";
 
   // Nothing failed on the way.
-  for (const std::wstring& m : messages) {
+  for (const std::wstring& m : log.messages) {
     const bool failure = m.find(L"Could not") != std::wstring::npos || m.find(L"doesn't exist") != std::wstring::npos ||
                          m.find(L"rror") != std::wstring::npos || m.find(L"No decoder") != std::wstring::npos ||
                          m.find(L"There was no file") != std::wstring::npos;

@@ -1,4 +1,4 @@
-// HelperTestSupport: temporary folders, environment overrides and log capture shared by the tests.
+// HelperTestSupport: temporary folders, environment and resource overrides, and file bytes, shared by the tests.
 #pragma once
 
 #include <ftw.h>
@@ -12,9 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include "Orbwell/helper/DebugLogFile.h"
 
 namespace helpertest {
 
@@ -117,40 +114,6 @@ private:
   struct rlimit old_ = {};
   void (*oldHandler_)(int) = SIG_DFL;
   bool active_ = false;
-};
-
-// Collects every message logged in the scope (the first line of each three-line message).
-class LogCapture {
-public:
-  LogCapture() {
-    DebugLogFile::getInstance().setListener([this](const std::wstring& text) {
-      std::wistringstream lines(text);
-      std::wstring line;
-      // A buffer text holds one or more messages of three lines each.
-      int index = 0;
-      while (std::getline(lines, line)) {
-        if (index % 3 == 0) messages.push_back(line);
-        ++index;
-      }
-    });
-  }
-  ~LogCapture() { DebugLogFile::getInstance().setListener(nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  bool contains(const std::wstring& prefix) const {
-    for (const std::wstring& m : messages) {
-      if (m.compare(0, prefix.size(), prefix) == 0) return true;
-    }
-    return false;
-  }
-  int count(const std::wstring& prefix) const {
-    int n = 0;
-    for (const std::wstring& m : messages) n += m.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
-    return n;
-  }
-
-  std::vector<std::wstring> messages;
 };
 
 inline std::string readBytes(const std::string& path) {

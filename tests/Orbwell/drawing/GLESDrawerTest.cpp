@@ -13,9 +13,9 @@
 
 #include "GLDrawerFixture.h"
 #include "GLTestWindow.h"
-#include "LogCapture.h"
 #include "Orbwell/drawing/GLESDrawer.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -126,8 +126,8 @@ TEST(GLESDrawerInitialiseTest, LogsItsSetUpInOrder) {
       L"GLESDrawer: Loading single image: -default-line-",
       L"GLESDrawer: Single image -default-line- loaded.",
   });
-  EXPECT_FALSE(log.contains(L"Could not"));
-  EXPECT_FALSE(log.contains(L"GL_TEXTURE_WIDTH"));  // the other drawer's proxy-texture message
+  EXPECT_FALSE(log.anyContaining(L"Could not"));
+  EXPECT_FALSE(log.anyContaining(L"GL_TEXTURE_WIDTH"));  // the other drawer's proxy-texture message
   EXPECT_EQ(dynamic_cast<GLESDrawer&>(*f.drawer).getCurrentShader(), L"-default-shader-");
   f.close();
 }
@@ -150,7 +150,7 @@ TEST(GLESDrawerInitialiseTest, ABrokenDefaultShaderIsReportedNotUsed) {
                      L"GLESDrawer: Connected line VAO initialised.", L"GLESDrawer: Frame buffer initialised.",
                      L"GLESDrawer: Single image -default-line- loaded."});
   for (const wchar_t* never : {L"GLESDrawer: Shader -default-shader- loaded.", L"GLESDrawer: Default shader loaded."}) {
-    EXPECT_FALSE(log.contains(never)) << narrow(never);
+    EXPECT_FALSE(log.anyContaining(never)) << narrow(never);
   }
   EXPECT_EQ(dynamic_cast<GLESDrawer&>(*f.drawer).getCurrentShader(), L"");
   f.close();
@@ -262,16 +262,16 @@ TEST_P(GLESDrawerBrokenShaderTest, IsNotLoadedAndLeavesNothingBehind) {
   const LiveObjects before = live.count();
   LogCapture log;
   EXPECT_FALSE(drawer->loadShader(c.vertex, c.fragment, L"Broken"));
-  for (const wchar_t* message : c.logged) EXPECT_TRUE(log.contains(message)) << narrow(message);
-  EXPECT_TRUE(log.contains(L"Vertex shader infolog for Broken"));
-  EXPECT_TRUE(log.contains(L"Shader program infolog for Broken"));
-  EXPECT_TRUE(log.contains(L"infologLength = "));
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Shader Broken not loaded."));
-  EXPECT_FALSE(log.contains(L"GLESDrawer: Shader Broken loaded."));
+  for (const wchar_t* message : c.logged) EXPECT_TRUE(log.anyContaining(message)) << narrow(message);
+  EXPECT_TRUE(log.anyContaining(L"Vertex shader infolog for Broken"));
+  EXPECT_TRUE(log.anyContaining(L"Shader program infolog for Broken"));
+  EXPECT_TRUE(log.anyContaining(L"infologLength = "));
+  EXPECT_TRUE(log.anyContaining(L"GLESDrawer: Shader Broken not loaded."));
+  EXPECT_FALSE(log.anyContaining(L"GLESDrawer: Shader Broken loaded."));
   EXPECT_EQ(live.count(), before);
   // Nothing registered: it cannot be made current, and the default program goes on drawing.
   drawer->useShader(L"Broken");
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Could not find shader Broken to use."));
+  EXPECT_TRUE(log.anyContaining(L"GLESDrawer: Could not find shader Broken to use."));
   EXPECT_EQ(es->getCurrentShader(), L"-default-shader-");
   drawer->beginDrawing();
   drawer->fillRect(TwoFloats(10, 10), TwoFloats(20, 20), kRedColour, 1);
@@ -300,14 +300,14 @@ TEST_F(GLESDrawerTest, ReleasingTheCurrentShaderReturnsToTheDefault) {
   drawer->useShader(L"Gain");
   drawer->releaseShader(L"Gain");
   EXPECT_EQ(es->getCurrentShader(), L"-default-shader-");
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Shader Gain released."));
+  EXPECT_TRUE(log.anyContaining(L"GLESDrawer: Shader Gain released."));
   // The default program itself stays, and so does the empty name.
   drawer->releaseShader(L"-default-shader-");
-  EXPECT_TRUE(log.contains(L"GLESDrawer: The default shader -default-shader- is not released."));
+  EXPECT_TRUE(log.anyContaining(L"GLESDrawer: The default shader -default-shader- is not released."));
   drawer->releaseShader(L"");
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Could not find shader  to release."));
+  EXPECT_TRUE(log.anyContaining(L"GLESDrawer: Could not find shader  to release."));
   drawer->releaseShader(L"Gain");
-  EXPECT_TRUE(log.contains(L"GLESDrawer: Could not find shader Gain to release."));
+  EXPECT_TRUE(log.anyContaining(L"GLESDrawer: Could not find shader Gain to release."));
   drawer->useShader(L"");
   EXPECT_EQ(es->getCurrentShader(), L"-default-shader-");
   drawer->beginDrawing();

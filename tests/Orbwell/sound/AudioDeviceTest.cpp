@@ -19,6 +19,7 @@
 #include "Orbwell/SDL1.2Backend/SDL1_2AudioDevice.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "SoundTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/Waiting.h"
 
 namespace {
@@ -149,9 +150,9 @@ TEST(SDL1_2AudioDevice, StartsOnceStopsAndRestarts) {
   SDL1_2AudioDevice device;
   device.setCallback(&callback);
   device.setSamplerate(48000.7);
-  soundtest::LogCapture log;
+  LogCapture log;
   ASSERT_TRUE(device.start());
-  EXPECT_EQ(1, log.count(L"SDL1.2AudioDevice: Desired audioSpec: 0(in) 2(out); samplerate: 48000.7"));
+  EXPECT_EQ(1, log.countStartingWith(L"SDL1.2AudioDevice: Desired audioSpec: 0(in) 2(out); samplerate: 48000.7"));
   EXPECT_FALSE(device.start()) << "already running";
   EXPECT_TRUE(device.isRunning());
   EXPECT_NE(nullptr, SDL1_2AudioDevice::floatBuffer);
@@ -175,10 +176,10 @@ TEST(SDL1_2AudioDevice, FailedOpenIsLoggedAndLeavesItStopped) {
   Silence callback;
   SDL1_2AudioDevice device;
   device.setCallback(&callback);
-  soundtest::LogCapture log;
+  LogCapture log;
   EXPECT_FALSE(device.start());
   EXPECT_FALSE(device.isRunning());
-  EXPECT_EQ(1, log.count(L"SDL1.2AudioDevice: Could not open audio device: "));
+  EXPECT_EQ(1, log.countStartingWith(L"SDL1.2AudioDevice: Could not open audio device: "));
   EXPECT_EQ(nullptr, SDL1_2AudioDevice::floatBuffer);
 }
 

@@ -6,6 +6,7 @@
 #include "Orbwell/sound/SoundFileFactory.h"
 #include "Orbwell/sound/VorbisfileLoader.h"
 #include "SoundTestSupport.h"
+#include "support/LogCapture.h"
 
 using soundtest::decodeAll;
 using soundtest::loaderFor;
@@ -139,10 +140,10 @@ TEST(VorbisfileLoader, MissingOrBrokenFileGivesASilentLoader) {
       {broken, L"VorbisfileLoader: Could not open file: "},
   };
   for (const Case& c : cases) {
-    soundtest::LogCapture log;
+    LogCapture log;
     boost::shared_ptr<SoundFileLoader> loader = loaderFor(c.path);
     EXPECT_EQ(1u, log.messages.size()) << c.path;
-    EXPECT_EQ(1, log.count(std::wstring(c.message) + soundtest::wide(c.path))) << c.path;
+    EXPECT_EQ(1, log.countStartingWith(std::wstring(c.message) + soundtest::wide(c.path))) << c.path;
     EXPECT_EQ(0, loader->getFileLength());
     EXPECT_EQ(2, loader->getNumChannels());
     EXPECT_FLOAT_EQ(44100.0f, loader->getSamplerate());

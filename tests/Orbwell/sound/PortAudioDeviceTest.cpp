@@ -11,6 +11,7 @@
 #include "Orbwell/sound/PortAudioDevice.h"
 #include "PortAudioTestSupport.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(PortAudioDevice, SamplerateFallsBackTo48000OnlyWhenTheRateIsRefused) {
       {"another rate refused", 22050, paNoError, paInvalidSampleRate, 48000, {22050, 48000}, 1, 0},
   };
   for (const Case& c : cases) {
-    helpertest::LogCapture log;
+    LogCapture log;
     std::vector<double> asked;
     const double chosen = PortAudioDevice::chooseSamplerate(c.requested, [&](double rate) {
       asked.push_back(rate);
@@ -103,8 +104,8 @@ TEST(PortAudioDevice, SamplerateFallsBackTo48000OnlyWhenTheRateIsRefused) {
     });
     EXPECT_EQ(c.chosen, chosen) << c.what;
     EXPECT_EQ(c.asked, asked) << c.what;
-    EXPECT_EQ(c.fallbackMessages, log.count(L"44100Hz samplerate not supported, using 48000Hz.")) << c.what;
-    EXPECT_EQ(c.eitherMessages, log.count(L"48000Hz not supported either?")) << c.what;
+    EXPECT_EQ(c.fallbackMessages, log.countStartingWith(L"44100Hz samplerate not supported, using 48000Hz.")) << c.what;
+    EXPECT_EQ(c.eitherMessages, log.countStartingWith(L"48000Hz not supported either?")) << c.what;
     EXPECT_EQ(static_cast<size_t>(c.fallbackMessages + c.eitherMessages), log.messages.size()) << c.what;
   }
 }
@@ -183,14 +184,14 @@ TEST(PortAudioDevice, CallbackFillsExactlyTheStreamsBuffer) {
 TEST(PortAudioDevice, WithoutASoundCardItListsNothingAndFailsToStartCleanly) {
   if (helpertest::pathExists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
   patest::AudioWorld world("");
-  helpertest::LogCapture log;
+  LogCapture log;
   RampMix mix;
   {
     PortAudioDevice device;
-    EXPECT_EQ(0, log.count(L"PortAudioDevice Error: Could not initialise."));
+    EXPECT_EQ(0, log.countStartingWith(L"PortAudioDevice Error: Could not initialise."));
     EXPECT_EQ(L"ALSA", device.getAPI());
-    EXPECT_EQ(1, log.count(L"PortAudioDevice: API set to ALSA"));
-    EXPECT_EQ(1, log.count(L"PortAudioDevice: Devices for ALSA API follow"));
+    EXPECT_EQ(1, log.countStartingWith(L"PortAudioDevice: API set to ALSA"));
+    EXPECT_EQ(1, log.countStartingWith(L"PortAudioDevice: Devices for ALSA API follow"));
     EXPECT_TRUE(device.getAvailableAPIs().empty()) << "no API has a device";
     EXPECT_TRUE(device.getAvailableInputDevices().empty());
     EXPECT_TRUE(device.getAvailableOutputDevices().empty());
@@ -219,7 +220,7 @@ TEST(PortAudioDevice, WithoutASoundCardItListsNothingAndFailsToStartCleanly) {
 
 TEST(PortAudioDevice, ListsTheApisDevicesAndFindsThemByExactName) {
   patest::AudioWorld world(ThreeNullDevices);
-  helpertest::LogCapture log;
+  LogCapture log;
   PortAudioDevice device;
   const std::vector<std::wstring>& apis = device.getAvailableAPIs();
   EXPECT_NE(apis.end(), std::find(apis.begin(), apis.end(), L"ALSA"));
@@ -234,8 +235,8 @@ TEST(PortAudioDevice, ListsTheApisDevicesAndFindsThemByExactName) {
     EXPECT_GE(device.getChannelsForInputDevice(i), 2);
     EXPECT_GE(device.getChannelsForOutputDevice(i), 2);
   }
-  EXPECT_EQ(3, log.count(L"\tInput: "));
-  EXPECT_EQ(3, log.count(L"\tOutput: "));
+  EXPECT_EQ(3, log.countStartingWith(L"\tInput: "));
+  EXPECT_EQ(3, log.countStartingWith(L"\tOutput: "));
 
   const int second = device.getDeviceIndexFromName(L"second", true);
   const int third = device.getDeviceIndexFromName(L"third", false);
@@ -255,8 +256,9 @@ TEST(PortAudioDevice, ListsTheApisDevicesAndFindsThemByExactName) {
     EXPECT_EQ(byDefault, device.getDeviceIndexFromName(other, true)) << "no device is named so";
   const std::vector<std::wstring>& outputs = device.getAvailableOutputDevices();
   const int listed = static_cast<int>(std::find(outputs.begin(), outputs.end(), L"second") - outputs.begin());
-  EXPECT_EQ(1, log.count(L"\tOutput: second:channels=" + std::to_wstring(device.getChannelsForOutputDevice(listed)) +
-                          L":id=" + std::to_wstring(second)));
+  EXPECT_EQ(1, log.countStartingWith(L"\tOutput: second:channels=" +
+                                     std::to_wstring(device.getChannelsForOutputDevice(listed)) + L":id=" +
+                                     std::to_wstring(second)));
 }
 
 // An API this machine lacks (PortAudio answers a negative index for it) stays chosen by name,
@@ -273,7 +275,7 @@ TEST(PortAudioDevice, AnAbsentApiKeepsTheListsAndRefusesToStart) {
   device.setCallback(&mix);
 
   for (const wchar_t* name : {L"CoreAudio", L"WASAPI", L"alsa"}) {
-    helpertest::LogCapture log;
+    LogCapture log;
     device.setAPI(name);
     const std::wstring apiName = PortAudioDevice::chooseAPI(name).name;
     EXPECT_EQ(apiName, device.getAPI());

@@ -15,6 +15,7 @@
 #include "PortAudioTestSupport.h"
 #include "SoundTestSupport.h"
 #include "support/HelperTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(PortAudioStream, RunsTheCallbackRefusesASecondStartAndLeavesNoThreadBehind)
 
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE(testing::Message() << "run " << run);
-      helpertest::LogCapture log;
+      LogCapture log;
       const long before = callback.calls.load();
       ASSERT_TRUE(device.start());
       EXPECT_TRUE(device.isRunning());
@@ -113,13 +114,13 @@ TEST(PortAudioStream, AStreamThatDoesNotOpenLeavesNothingOpen) {
   const int threads = patest::threadCount();
   device.setNumChannels(0, 0);  // a stream of no channels at all does not open
   {
-    helpertest::LogCapture log;
+    LogCapture log;
     EXPECT_FALSE(device.start());
     EXPECT_FALSE(device.isRunning());
     ASSERT_GE(log.messages.size(), 2u);
     EXPECT_EQ(L"PortAudioDevice Error: Could not open stream.", log.messages[log.messages.size() - 2]);
     EXPECT_EQ(wide(Pa_GetErrorText(paInvalidDevice)), log.messages.back());
-    EXPECT_EQ(0, log.count(L"PortAudioDevice: Stream started successfully"));
+    EXPECT_EQ(0, log.countStartingWith(L"PortAudioDevice: Stream started successfully"));
   }
   EXPECT_EQ(threads, patest::threadCount());
   EXPECT_EQ(0, callback.calls.load());

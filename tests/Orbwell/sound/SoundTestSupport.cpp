@@ -1,4 +1,4 @@
-// SoundTestSupport: Ogg Vorbis tone fixtures written at test time, reference decodes, log capture.
+// SoundTestSupport: Ogg Vorbis tone fixtures written at test time, reference decodes, a synthetic loader.
 #include "SoundTestSupport.h"
 
 #include <unistd.h>
@@ -12,7 +12,6 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include "Orbwell/helper/DebugLogFile.h"
 #include "Orbwell/helper/FilePath.h"
 #include "Orbwell/sound/VorbisfileLoader.h"
 
@@ -138,19 +137,6 @@ std::vector<float> decodeAll(const std::string& path) {
   const int reached = loader->loadChunk(all.data(), position, static_cast<int>(all.size()), 0);
   all.resize(static_cast<size_t>(2) * reached);
   return all;
-}
-
-LogCapture::LogCapture() {
-  DebugLogFile::getInstance().setListener([this](const std::wstring& text) { messages.push_back(text); });
-}
-
-LogCapture::~LogCapture() { DebugLogFile::getInstance().setListener(nullptr); }
-
-int LogCapture::count(const std::wstring& prefix) const {
-  int n = 0;
-  for (const std::wstring& m : messages)
-    if (m.compare(0, prefix.size(), prefix) == 0) ++n;
-  return n;
 }
 
 RampLoader::RampLoader(long long len, long long dec) : SoundFileLoader(FilePath()), length(len), decodable(dec) {}

@@ -1,4 +1,4 @@
-// SoundTestSupport: Ogg Vorbis tone fixtures written at test time, reference decodes, log capture.
+// SoundTestSupport: Ogg Vorbis tone fixtures written at test time, reference decodes, a synthetic loader.
 #pragma once
 
 #include <string>
@@ -19,16 +19,6 @@ std::wstring wide(const std::string& s);
 boost::shared_ptr<SoundFileLoader> loaderFor(const std::string& path);
 // The whole file as the loader decodes it, from frame 0 in one pass: interleaved stereo floats.
 std::vector<float> decodeAll(const std::string& path);
-
-// The texts logged while it lives.
-class LogCapture {
-public:
-  LogCapture();
-  ~LogCapture();
-  // How many logged texts begin with `prefix`.
-  int count(const std::wstring& prefix) const;
-  std::vector<std::wstring> messages;
-};
 
 // A loader over a synthetic ramp (frame f holds f/1e6 on the left, -f/1e6 on the right) that claims
 // `length` frames but delivers only the first `decodable`.

@@ -8,6 +8,7 @@
 
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "SoundTestSupport.h"
+#include "support/LogCapture.h"
 
 using soundtest::decodeAll;
 using soundtest::loaderFor;
@@ -162,7 +163,7 @@ TEST_F(SounderTest, AllVoicesBusy) {
   const std::vector<float> ref = decodeAll(pathOf(ShortStereo));
   for (int i = 0; i < GenericFileSounder::NumVoices; ++i)
     ASSERT_EQ(i, sounder->triggerLoop(L"ShortStereo", 0.5f));
-  soundtest::LogCapture log;
+  LogCapture log;
   EXPECT_EQ(-1, sounder->triggerLoop(L"ShortStereo", 0.5f));
   sounder->triggerSound(L"ShortStereo", 0.0f);
   sounder->playMusic(L"ShortStereo");
@@ -187,13 +188,13 @@ TEST_F(SounderTest, AllVoicesBusy) {
 
 TEST_F(SounderTest, UnknownNamesAreLoggedAndStartNothing) {
   load(ShortStereo);
-  soundtest::LogCapture log;
+  LogCapture log;
   sounder->triggerSound(L"Nope", 0.5f);
   EXPECT_EQ(-1, sounder->triggerLoop(L"Nope", 0.5f));
   sounder->playMusic(L"shortstereo");
-  EXPECT_EQ(1, log.count(L"GenericFileSounder: Could not find sound Nope to play as a one-shot.\n"));
-  EXPECT_EQ(1, log.count(L"GenericFileSounder: Could not find sound Nope to play as a loop.\n"));
-  EXPECT_EQ(1, log.count(L"GenericFileSounder: Could not find sound shortstereo to play as music.\n"));
+  EXPECT_EQ(1, log.countExactly(L"GenericFileSounder: Could not find sound Nope to play as a one-shot."));
+  EXPECT_EQ(1, log.countExactly(L"GenericFileSounder: Could not find sound Nope to play as a loop."));
+  EXPECT_EQ(1, log.countExactly(L"GenericFileSounder: Could not find sound shortstereo to play as music."));
   EXPECT_EQ(3u, log.messages.size());
   EXPECT_EQ(0, activeVoices());
   EXPECT_EQ(-1, sounder->getMusicIndex());
@@ -252,7 +253,7 @@ TEST_F(SounderTest, MusicIndexOfAReusedVoiceIsCleared) {
 
 TEST_F(SounderTest, FileThatFailedToOpenIsASoundOfNoFrames) {
   const std::string missing = pathOf(ShortStereo) + ".missing.ogg";
-  soundtest::LogCapture log;
+  LogCapture log;
   sounder->loadSoundFileResource(loaderFor(missing));
   const std::wstring name = soundtest::wide(missing.substr(missing.rfind('/') + 1, missing.size() - missing.rfind('/') - 5));
   EXPECT_TRUE(sounder->isPreloaded(name));
@@ -269,9 +270,9 @@ TEST_F(SounderTest, FileThatFailedToOpenIsASoundOfNoFrames) {
 }
 
 TEST_F(SounderTest, EmptyLoaderIsLoggedNotFatal) {
-  soundtest::LogCapture log;
+  LogCapture log;
   sounder->loadSoundFileResource(boost::shared_ptr<SoundFileLoader>());
-  EXPECT_EQ(1, log.count(L"GenericFileSounder: "));
+  EXPECT_EQ(1, log.countStartingWith(L"GenericFileSounder: "));
   EXPECT_FALSE(sounder->hasSound(L""));
 }
 
