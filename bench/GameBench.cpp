@@ -20,11 +20,11 @@
 #include "Orbwell/drawing/GLImmediateDrawer.h"
 #include "Orbwell/helper/Random.h"
 #include "Orbwell/sound/GenericFileSounder.h"
-#include "GLTestWindow.h"  // from tests/Orbwell/drawing
 #include "src/GamePlayState.h"
 #include "src/MainAtlas.h"
 #include "src/TailImage.h"
 #include "support/FakeApplication.h"
+#include "support/GLTestWindow.h"
 
 // Scripts the busy scene inside the match.
 class GamePlayStateProbe {

@@ -7,10 +7,10 @@
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include "GLTestWindow.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/drawing/GLESDrawer.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "support/GLTestWindow.h"
 #include "support/HelperTestSupport.h"
 #include "support/LogCapture.h"
 

@@ -12,9 +12,9 @@
 #include "Orbwell/LoadingScreen.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
 #include "Orbwell/sound/GenericFileSounder.h"
-#include "GLTestWindow.h"
 #include "support/Artifacts.h"
 #include "support/FakeApplication.h"
+#include "support/GLTestWindow.h"
 #include "support/LogCapture.h"
 
 namespace {

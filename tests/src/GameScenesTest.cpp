@@ -12,14 +12,14 @@
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include "GLDrawerFixture.h"
-#include "GLTestWindow.h"
 #include "Orbwell/LoadingScreen.h"
 #include "Orbwell/helper/Random.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "src/GamePlayState.h"
 #include "support/Artifacts.h"
 #include "support/FakeApplication.h"
+#include "support/GLDrawerFixture.h"
+#include "support/GLTestWindow.h"
 #include "support/RecordingDrawer.h"
 
 namespace {

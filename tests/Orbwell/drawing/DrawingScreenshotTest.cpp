@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "GLDrawerFixture.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "support/GLDrawerFixture.h"
 #include "support/Waiting.h"
 
 extern char** environ;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "GLDrawerFixture.h"
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
 #include "Orbwell/helper/MathConstants.h"
+#include "support/GLDrawerFixture.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "GLDrawerFixture.h"
-#include "GLTestWindow.h"
 #include "Orbwell/drawing/GLESDrawer.h"
+#include "support/GLDrawerFixture.h"
+#include "support/GLTestWindow.h"
 #include "support/HelperTestSupport.h"
 #include "support/LogCapture.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "GLDrawerFixture.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "support/GLDrawerFixture.h"
 #include "support/HelperTestSupport.h"
 #include "support/LogCapture.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "GLDrawerFixture.h"
-#include "GLTestWindow.h"
 #include "Orbwell/drawing/GLTexture.h"
+#include "support/GLDrawerFixture.h"
+#include "support/GLTestWindow.h"
 #include "support/LogCapture.h"
 
 namespace {

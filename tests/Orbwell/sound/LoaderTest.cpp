@@ -5,8 +5,8 @@
 
 #include "Orbwell/sound/SoundFileFactory.h"
 #include "Orbwell/sound/VorbisfileLoader.h"
-#include "SoundTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/SoundTestSupport.h"
 
 using soundtest::decodeAll;
 using soundtest::loaderFor;

@@ -16,7 +16,7 @@
 
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "Orbwell/sound/StreamingSound.h"
-#include "SoundTestSupport.h"
+#include "support/SoundTestSupport.h"
 
 namespace {
 std::atomic<bool> counting{false};

@@ -13,9 +13,9 @@
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "Orbwell/sound/PortAudioDevice.h"
 #include "PortAudioTestSupport.h"
-#include "SoundTestSupport.h"
 #include "support/HelperTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/SoundTestSupport.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Orbwell/sound/GenericFileSounder.h"
-#include "SoundTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/SoundTestSupport.h"
 
 using soundtest::decodeAll;
 using soundtest::loaderFor;

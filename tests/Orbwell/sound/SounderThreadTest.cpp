@@ -11,7 +11,7 @@
 
 #include "Orbwell/SDL1.2Backend/SDL1_2Thread.h"
 #include "Orbwell/sound/GenericFileSounder.h"
-#include "SoundTestSupport.h"
+#include "support/SoundTestSupport.h"
 #include "support/Waiting.h"
 
 using soundtest::RampLoader;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Orbwell/sound/StreamingSound.h"
-#include "SoundTestSupport.h"
+#include "support/SoundTestSupport.h"
 
 using soundtest::RampLoader;
 

@@ -1,5 +1,5 @@
 // SoundTestSupport: Ogg Vorbis tone fixtures written at test time, reference decodes, a synthetic loader.
-#include "SoundTestSupport.h"
+#include "support/SoundTestSupport.h"
 
 #include <unistd.h>
 

@@ -14,11 +14,11 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "GLTestWindow.h"
 #include "Orbwell/AppSettings.h"
 #include "Orbwell/drawing/Drawer.h"
 #include "Orbwell/drawing/GLESDrawer.h"
 #include "Orbwell/drawing/GLImmediateDrawer.h"
+#include "support/GLTestWindow.h"
 #include "support/HelperTestSupport.h"
 
 namespace gltest {

@@ -18,8 +18,8 @@
 
 #include "Orbwell/SDL1.2Backend/SDL1_2AudioDevice.h"
 #include "Orbwell/sound/GenericFileSounder.h"
-#include "SoundTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/SoundTestSupport.h"
 #include "support/Waiting.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // GLTestWindow: SDL_SetVideoMode with SDL_OPENGL in a window.
-#include "GLTestWindow.h"
+#include "support/GLTestWindow.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-// GLTestWindow: an SDL 1.2 OpenGL window for the drawing tests (the one place these tests touch SDL).
+// GLTestWindow: an SDL 1.2 OpenGL window for the tests and benchmarks that draw (their one use of SDL windows).
 #pragma once
 
 #include <string>
