@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Orbwell/helper/MathConstants.h"
 #include "Orbwell/helper/Random.h"
 #include "src/Bars.h"
 #include "src/ParticleGenerator.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const float TwoPi = 6.2831855f;
 const TwoFloats Area(1280, 720);
 
 struct DrawerFixture {
@@ -545,7 +545,7 @@ TEST(STweener, EasedPanTakesOneHundredTicks) {
   STweener<TwoFloats> s(w, TwoFloats(10, 0), 0.25f);
   Tweener<TwoFloats>& base = s;
   base.tick(1.0f);
-  EXPECT_NEAR(w.x, 10 * (1 - (std::cos(0.25f * 3.14159265f) * 0.5f + 0.5f)), 1e-5);
+  EXPECT_NEAR(w.x, 10 * (1 - (std::cos(0.25f * Pi) * 0.5f + 0.5f)), 1e-5);
 }
 
 // ---------------------------------------------------------------- Bars
@@ -810,7 +810,7 @@ TEST(Bars, RingSegmentsAlternateColours) {
       EXPECT_FLOAT_EQ(c.scale.x, s);
       EXPECT_FLOAT_EQ(c.position.x, 640 - 148.5f * s);
       EXPECT_FLOAT_EQ(c.position.y, (1 - s) * 376 + 3);
-      EXPECT_FLOAT_EQ(c.angle, k * 3.14159265f / 4);
+      EXPECT_FLOAT_EQ(c.angle, k * Pi / 4);
       EXPECT_EQ(c.pivot, TwoFloats(148.5f, 376));
       EXPECT_EQ(c.colour, (ring + k) % 2 ? a : b);
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Orbwell/helper/MathConstants.h"
 #include "Orbwell/helper/Random.h"
 #include "Orbwell/sound/GenericFileSounder.h"
 #include "src/GamePlayState.h"
@@ -696,7 +697,7 @@ TEST(GamePlayState, ShakeWobblesForTwentyFrames) {
     const auto tr = m.recorder->callsOf(L"translate");
     if (amount > 0) {
       ASSERT_EQ(tr.size(), 3u) << "frame " << f;  // shake, camera, camera back
-      EXPECT_FLOAT_EQ(tr[0].position.x, std::sin(phase * 6.2831855f) * 6 * (amount - 0.05f));
+      EXPECT_FLOAT_EQ(tr[0].position.x, std::sin(phase * TwoPi) * 6 * (amount - 0.05f));
       EXPECT_EQ(tr[0].position.y, 0.0f);
       offsets.push_back(tr[0].position.x);
     } else {
