@@ -51,23 +51,23 @@ namespace {
 // The default fragment program's result for an untextured draw in the uniform colour
 // (obwTextureExists 0, obwUseVertexColour 0), without the texture lookups: both mixes then give
 // obwColour exactly.
-const wchar_t* const kFillFragmentShader =
+const wchar_t* const FillFragmentShader =
     L"#version 120\nuniform vec4 obwColour;\nvoid main() { gl_FragColor = obwColour; }\n";
 
 // Generic attribute indices every program of the drawer is linked with; the vertex arrays use them.
-enum Attribute : GLuint { kPositionAttribute = 0, kTexCoordAttribute = 1, kColourAttribute = 2 };
+enum Attribute : GLuint { PositionAttribute = 0, TexCoordAttribute = 1, ColourAttribute = 2 };
 // Floats of an image vertex (x, y, u, v) and of a connected-line vertex (x, y, r, g, b, a).
-const int kQuadVertexFloats = 4;
-const int kLineVertexFloats = 6;
+const int QuadVertexFloats = 4;
+const int LineVertexFloats = 6;
 // The connected-line buffers start with room for this many points (two vertices each).
-const std::size_t kInitialLinePoints = 64;
+const std::size_t InitialLinePoints = 64;
 // The unit quad as a strip, (0, 0), (0, 1), (1, 0), (1, 1): fills and sub-images scale it.
-const float kUnitQuad[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+const float UnitQuad[8] = {0, 0, 0, 1, 1, 0, 1, 1};
 
 void bindProgramAttributes(const GLExtensions& gl, unsigned int program) {
-  gl.glBindAttribLocation(program, kPositionAttribute, "obwVertexPosition");
-  gl.glBindAttribLocation(program, kTexCoordAttribute, "obwBaseTexCoords");
-  gl.glBindAttribLocation(program, kColourAttribute, "obwVertexColour");
+  gl.glBindAttribLocation(program, PositionAttribute, "obwVertexPosition");
+  gl.glBindAttribLocation(program, TexCoordAttribute, "obwBaseTexCoords");
+  gl.glBindAttribLocation(program, ColourAttribute, "obwVertexColour");
 }
 
 const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -192,7 +192,7 @@ void GLESDrawer::makeFillShader() {
   defaultRecord = current;
   const GLExtensions& table = *gl;
   const GLShaderProgram::Built built =
-      GLShaderProgram::buildQuietly(table, defaultVertexShader, kFillFragmentShader,
+      GLShaderProgram::buildQuietly(table, defaultVertexShader, FillFragmentShader,
                                     [&table](unsigned int program) { bindProgramAttributes(table, program); });
   if (!built.usable()) {
     GLShaderProgram::destroy(table, built);
@@ -212,14 +212,14 @@ void GLESDrawer::makeFillArray() {
 }
 
 void GLESDrawer::makeSubImageArray() {
-  subImageVertexArray = makeUnitQuadArray(texCoordAttribute, 2, kUnitQuad, subImageTexCoordBuffer);
+  subImageVertexArray = makeUnitQuadArray(texCoordAttribute, 2, UnitQuad, subImageTexCoordBuffer);
   OBW_LOG(L"GLESDrawer: drawSubImage()/drawTiledImage() VAO initialised.");
 }
 
 unsigned int GLESDrawer::makeUnitQuadArray(int attribute, int components, const float* values,
                                            unsigned int& valuesBuffer) {
   const unsigned int vertexArray = beginVertexArray();
-  newArrayBuffer(kUnitQuad, 8, GL_STATIC_DRAW);
+  newArrayBuffer(UnitQuad, 8, GL_STATIC_DRAW);
   enableAttribute(positionAttribute, 2, 2, 0);
   // The four vertices' values, rewritten by the draws.
   valuesBuffer = newArrayBuffer(values, 4 * components, GL_STREAM_DRAW);
@@ -230,23 +230,23 @@ unsigned int GLESDrawer::makeUnitQuadArray(int attribute, int components, const 
 
 void GLESDrawer::makeLineArray() {
   lineVertexData.clear();
-  growLineData(kInitialLinePoints);
+  growLineData(InitialLinePoints);
   lineVertexArray = beginVertexArray();
   lineTexCoordBuffer = newArrayBuffer(nullptr, 0, GL_STATIC_DRAW);
-  writeLineTexCoords(kInitialLinePoints);
+  writeLineTexCoords(InitialLinePoints);
   enableAttribute(texCoordAttribute, 2, 2, 0);
   lineVertexBuffer = newArrayBuffer(lineVertexData.data(), lineVertexData.size(), GL_STREAM_DRAW);
-  enableAttribute(positionAttribute, 2, kLineVertexFloats, 0);
-  enableAttribute(colourAttribute, 4, kLineVertexFloats, 2);
+  enableAttribute(positionAttribute, 2, LineVertexFloats, 0);
+  enableAttribute(colourAttribute, 4, LineVertexFloats, 2);
   endVertexArray();
   OBW_LOG(L"GLESDrawer: Connected line VAO initialised.");
 }
 
 void GLESDrawer::growLineData(std::size_t points) {
   // Two vertices a point, each at (0, 0) in opaque black until a line is written over them.
-  const float vertex[kLineVertexFloats] = {0, 0, 0, 0, 0, 1};
-  while (lineVertexData.size() < points * 2 * kLineVertexFloats) {
-    lineVertexData.insert(lineVertexData.end(), vertex, vertex + kLineVertexFloats);
+  const float vertex[LineVertexFloats] = {0, 0, 0, 0, 0, 1};
+  while (lineVertexData.size() < points * 2 * LineVertexFloats) {
+    lineVertexData.insert(lineVertexData.end(), vertex, vertex + LineVertexFloats);
   }
 }
 
@@ -317,8 +317,8 @@ GLESDrawer::QuadArray GLESDrawer::makeQuadArray(const std::vector<float>& vertic
   QuadArray arrays;
   arrays.vertexArray = beginVertexArray();
   arrays.vertexBuffer = newArrayBuffer(vertices.data(), vertices.size(), usage);
-  enableAttribute(positionAttribute, 2, kQuadVertexFloats, 0);
-  enableAttribute(texCoordAttribute, 2, kQuadVertexFloats, 2);
+  enableAttribute(positionAttribute, 2, QuadVertexFloats, 0);
+  enableAttribute(texCoordAttribute, 2, QuadVertexFloats, 2);
   endVertexArray();
   return arrays;
 }
@@ -371,9 +371,9 @@ bool GLESDrawer::loadShader(const std::wstring& vertexSource, const std::wstring
     if (built.program != 0) OBW_LOG(L"GLESDrawer: Shader " << name << L" not loaded.");
     return false;
   }
-  positionAttribute = kPositionAttribute;
-  texCoordAttribute = kTexCoordAttribute;
-  colourAttribute = kColourAttribute;
+  positionAttribute = PositionAttribute;
+  texCoordAttribute = TexCoordAttribute;
+  colourAttribute = ColourAttribute;
   if (shaders.find(name) == shaders.end()) {
     ShaderInternal record;
     record.program = built.program;
@@ -395,7 +395,7 @@ bool GLESDrawer::loadShader(const std::wstring& vertexSource, const std::wstring
 
 void GLESDrawer::useShader(const std::wstring& name) {
   const std::wstring mapped = name.empty() ? std::wstring(defaultShader) : name;
-  std::map<std::wstring, ShaderInternal>::iterator found = shaders.find(mapped);
+  auto found = shaders.find(mapped);
   if (found == shaders.end()) {
     OBW_LOG(L"GLESDrawer: Could not find shader " << mapped << L" to use.");
     return;
@@ -417,13 +417,12 @@ void GLESDrawer::registerShaderParam(const std::wstring& name) {
 
 void GLESDrawer::setShaderParam(const std::wstring& name, float value) {
   const ShaderInternal& current = shader();
-  std::map<std::wstring, int>::const_iterator param = current.params.find(name);
+  auto param = current.params.find(name);
   if (param != current.params.end()) setUniform(param->second, value);
 }
 
 void GLESDrawer::releaseShader(const std::wstring& name) {
-  const std::map<std::wstring, ShaderInternal>::iterator found =
-      GLDrawerCommon::findShaderToRelease(logPrefix, shaders, name);
+  const auto found = GLDrawerCommon::findShaderToRelease(logPrefix, shaders, name);
   if (found == shaders.end()) return;
   if (name == defaultShader) {
     OBW_LOG(L"GLESDrawer: The default shader " << name << L" is not released.");

@@ -17,10 +17,10 @@ namespace {
 
 // drawLine places the line image as if it were 8 x 8 pixels: half its width across, an eighth of
 // the length per pixel of its height along.
-const float kLineHalfWidth = 4.0f;
-const float kLinePerPixel = 0.125f;
+const float LineHalfWidth = 4.0f;
+const float LinePerPixel = 0.125f;
 // Floats a connected-line point takes: two vertices of x, y, r, g, b, a.
-const std::size_t kLinePointFloats = 12;
+const std::size_t LinePointFloats = 12;
 
 }  // namespace
 
@@ -204,11 +204,11 @@ void GLESDrawer::drawLine(const std::wstring& imageName, const TwoFloats& start,
   const float length = std::sqrt(d.x * d.x + d.y * d.y);
   modelview.push();
   // The middle of the image's top edge on start, its height stretched to the length, turned onto d.
-  modelview.translate(start.x - kLineHalfWidth, start.y, 0.0f);
-  modelview.translate(kLineHalfWidth, 0.0f, 0.0f);
+  modelview.translate(start.x - LineHalfWidth, start.y, 0.0f);
+  modelview.translate(LineHalfWidth, 0.0f, 0.0f);
   modelview.rotate(angle, 0.0f, 0.0f, 1.0f);
-  modelview.translate(-kLineHalfWidth, 0.0f, 0.0f);
-  modelview.scale(1.0f, length * kLinePerPixel, 0.0f);
+  modelview.translate(-LineHalfWidth, 0.0f, 0.0f);
+  modelview.scale(1.0f, length * LinePerPixel, 0.0f);
   drawQuad(image->texture, image->vertexArray, image->firstVertex, colour, alpha);
 }
 
@@ -223,7 +223,7 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName, const std::vec
   // bindTexture also sets "obwTextureExists": the soft edges show even as a program's first draw.
   bindTexture(image->texture);
   bindVertexArray(lineVertexArray);
-  if (n * kLinePointFloats > lineVertexData.size()) {
+  if (n * LinePointFloats > lineVertexData.size()) {
     growLineData(n);
     writeLineTexCoords(n);
   }
@@ -232,12 +232,12 @@ void GLESDrawer::drawConnectedLine(const std::wstring& imageName, const std::vec
     const TwoFloats d = points[i + 1] - points[i];
     const TwoFloats edge = TwoFloats(d.y, -d.x).normal() * halfWidths[i];
     const float a = alphas[i];
-    const float vertices[kLinePointFloats] = {
+    const float vertices[LinePointFloats] = {
         points[i].x - edge.x, points[i].y - edge.y, colours[i].x * a, colours[i].y * a, colours[i].z * a, a,
         points[i].x + edge.x, points[i].y + edge.y, colours[i].x * a, colours[i].y * a, colours[i].z * a, a};
-    std::copy(vertices, vertices + kLinePointFloats, lineVertexData.begin() + i * kLinePointFloats);
+    std::copy(vertices, vertices + LinePointFloats, lineVertexData.begin() + i * LinePointFloats);
   }
-  respecifyBuffer(lineVertexBuffer, lineVertexData.data(), (n - 2) * kLinePointFloats, GL_STREAM_DRAW);
+  respecifyBuffer(lineVertexBuffer, lineVertexData.data(), (n - 2) * LinePointFloats, GL_STREAM_DRAW);
   sendModelview();
   setUniform(shader().useVertexColourLocation, 1.0f);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(2 * n - 4));
@@ -360,7 +360,7 @@ void GLESDrawer::setBlendMode(int mode) {
   GLDrawerCommon::setBlendMode(logPrefix, *gl, customBlendModes, mode);
   // Mode 0 weighs an opaque source by 1 and the destination by 0; mode 1 adds, and what a custom
   // mode sets is unknown. An id without a mode leaves the blend state as it was.
-  const std::map<int, CustomBlendMode*>::const_iterator custom = customBlendModes.find(mode);
+  const auto custom = customBlendModes.find(mode);
   if (mode == 0) opaqueReplaces = true;
   else if (mode == 1 || (custom != customBlendModes.end() && custom->second)) opaqueReplaces = false;
 }

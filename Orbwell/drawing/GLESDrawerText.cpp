@@ -34,7 +34,7 @@ void GLESDrawer::drawText(const std::wstring& text, const std::wstring& font, Te
   if (laidOut || cachedTextLayoutData.find(&layout) == cachedTextLayoutData.end()) {
     createTextLayoutData(&layout, layout.getGlyphs());
   }
-  std::map<const TextLayout*, TextLayoutData>::iterator it2 = cachedTextLayoutData.find(&layout);
+  auto it2 = cachedTextLayoutData.find(&layout);
   assert(it2 != cachedTextLayoutData.end() && "it2 != cachedTextLayoutData.end()");
   drawCachedTextLayout(it2->second, position, size, colour, alpha);
 }
@@ -47,7 +47,7 @@ void GLESDrawer::createTextLayoutData(TextLayout* layout, const std::vector<Text
     const ESImage* image = images.find(glyph.imageName);
     if (image) byTexture[image->texture].push_back(std::make_pair(image, glyph.position));
   }
-  std::map<const TextLayout*, TextLayoutData>::iterator old = cachedTextLayoutData.find(layout);
+  auto old = cachedTextLayoutData.find(layout);
   if (old != cachedTextLayoutData.end()) {
     deleteQuadArray({old->second.vertexArray, old->second.vertexBuffer});
     cachedTextLayoutData.erase(old);
@@ -97,8 +97,7 @@ void GLESDrawer::drawCachedTextLayout(TextLayoutData& data, const TwoFloats& pos
 }
 
 void GLESDrawer::ageTextCache() {
-  for (std::map<const TextLayout*, TextLayoutData>::iterator it = cachedTextLayoutData.begin();
-       it != cachedTextLayoutData.end();) {
+  for (auto it = cachedTextLayoutData.begin(); it != cachedTextLayoutData.end();) {
     if (++it->second.idleFrames > cacheExpiryFrames) {
       deleteQuadArray({it->second.vertexArray, it->second.vertexBuffer});
       it = cachedTextLayoutData.erase(it);
@@ -109,6 +108,6 @@ void GLESDrawer::ageTextCache() {
 }
 
 const GLESDrawer::TextLayoutData* GLESDrawer::getCachedTextLayoutData(const TextLayout* layout) const {
-  std::map<const TextLayout*, TextLayoutData>::const_iterator found = cachedTextLayoutData.find(layout);
+  auto found = cachedTextLayoutData.find(layout);
   return found == cachedTextLayoutData.end() ? nullptr : &found->second;
 }

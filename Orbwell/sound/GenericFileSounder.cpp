@@ -24,8 +24,7 @@ GenericFileSounder::~GenericFileSounder() {
   // Joining replaces a fixed grace period: the worker is gone before anything below is released.
   quit.store(true, std::memory_order_release);
   joinThread();
-  for (std::map<std::wstring, PreLoadedBuffer>::iterator it = preLoadedBuffers.begin();
-       it != preLoadedBuffers.end(); ++it)
+  for (auto it = preLoadedBuffers.begin(); it != preLoadedBuffers.end(); ++it)
     delete[] it->second.data;
   delete[] sounds;
 }
@@ -140,8 +139,8 @@ int GenericFileSounder::findFreeVoice() const {
 
 GenericFileSounder::StartResult GenericFileSounder::startVoice(int index, const std::wstring& name,
                                                               const VoiceStart& how) {
-  std::map<std::wstring, PreLoadedBuffer>::const_iterator pre = preLoadedBuffers.find(name);
-  std::map<std::wstring, boost::shared_ptr<SoundFileLoader>>::const_iterator streamed = loaders.end();
+  auto pre = preLoadedBuffers.find(name);
+  auto streamed = loaders.end();
   if (pre == preLoadedBuffers.end()) {
     streamed = loaders.find(name);
     if (streamed == loaders.end()) return NoSuchSound;

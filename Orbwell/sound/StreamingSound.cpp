@@ -127,7 +127,7 @@ void StreamingSound::registerCallback(float time, Callback* callback) {
 }
 
 void StreamingSound::unregisterCallback(Callback* callback) {
-  for (std::multimap<float, Callback*>::iterator it = callbacks.begin(); it != callbacks.end();) {
+  for (auto it = callbacks.begin(); it != callbacks.end();) {
     if (it->second != callback) {
       ++it;
       continue;
@@ -153,9 +153,8 @@ void StreamingSound::callTime() {
 }
 
 void StreamingSound::callFinished() {
-  std::pair<std::multimap<float, Callback*>::iterator, std::multimap<float, Callback*>::iterator> range =
-      callbacks.equal_range(-1.0f);
-  for (std::multimap<float, Callback*>::iterator it = range.first; it != range.second; ++it)
+  auto range = callbacks.equal_range(-1.0f);
+  for (auto it = range.first; it != range.second; ++it)
     it->second->soundCallback(name, -1.0f);
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kSource = ORBWELL_SOURCE_DIR;
+const std::string Source = ORBWELL_SOURCE_DIR;
 
 // ------------------------------------------------------------------ images
 
@@ -73,7 +73,7 @@ struct PngFile {
     int height;
 };
 
-const PngFile kPngs[] = {
+const PngFile Pngs[] = {
     {"src/images/MainAtlas.png", 1024, 256},
     {"src/images/TailImage.png", 32, 8},
     {"src/images/BackgroundBar.png", 256, 1024},
@@ -83,9 +83,9 @@ const PngFile kPngs[] = {
 // The header itself, not just what a tolerant decoder makes of it: the engine's loader expects exactly this.
 TEST(DataFilesTest, PngHeadersAre8BitRgbaNotInterlaced) {
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    for (const PngFile& f : kPngs) {
+    for (const PngFile& f : Pngs) {
         SCOPED_TRACE(f.path);
-        std::vector<unsigned char> bytes = readFile(kSource + "/" + f.path);
+        std::vector<unsigned char> bytes = readFile(Source + "/" + f.path);
         ASSERT_GE(bytes.size(), 33u);
         EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
         EXPECT_EQ(bigEndian32(&bytes[8]), 13u);
@@ -96,7 +96,7 @@ TEST(DataFilesTest, PngHeadersAre8BitRgbaNotInterlaced) {
         EXPECT_EQ(bytes[25], 6) << "colour type (RGBA)";
         EXPECT_EQ(bytes[28], 0) << "interlace method";
         Image image;
-        ASSERT_TRUE(decodePng(kSource + "/" + f.path, image));
+        ASSERT_TRUE(decodePng(Source + "/" + f.path, image));
         EXPECT_EQ(image.width, f.width);
         EXPECT_EQ(image.height, f.height);
     }
@@ -107,7 +107,7 @@ struct AtlasRect {
     int x, y, w, h;
 };
 
-const AtlasRect kAtlas[] = {
+const AtlasRect Atlas[] = {
     {"OctagonSegment", 0, 0, 297, 144}, {"Star0", 298, 0, 177, 177},      {"Star1", 476, 0, 164, 164},
     {"TriangleBack", 641, 0, 89, 89},   {"TriangleTop", 731, 0, 89, 89},  {"SquareBack", 821, 0, 73, 73},
     {"SquareTop", 895, 0, 73, 73},      {"Circle", 969, 0, 51, 51},       {"TriangleTailEnd", 0, 178, 34, 34},
@@ -115,14 +115,14 @@ const AtlasRect kAtlas[] = {
 };
 
 const AtlasRect* findRect(const std::string& name) {
-    for (const AtlasRect& r : kAtlas)
+    for (const AtlasRect& r : Atlas)
         if (name == r.name) return &r;
     return nullptr;
 }
 
 class MainAtlasTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { decodePng(kSource + "/src/images/MainAtlas.png", atlas); }
+    static void SetUpTestSuite() { decodePng(Source + "/src/images/MainAtlas.png", atlas); }
     static Image atlas;
 };
 Image MainAtlasTest::atlas;
@@ -135,7 +135,7 @@ TEST_F(MainAtlasTest, CoverageStaysInsideTheRectanglesAndIsWhite) {
         for (int x = 0; x < atlas.width; ++x) {
             const Rgba& p = atlas.at(x, y);
             if (p.a == 0) continue;
-            bool inside = std::any_of(std::begin(kAtlas), std::end(kAtlas), [&](const AtlasRect& r) {
+            bool inside = std::any_of(std::begin(Atlas), std::end(Atlas), [&](const AtlasRect& r) {
                 return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
             });
             if (!inside) ++outside;
@@ -154,7 +154,7 @@ struct Probe {
     const char* what;
 };
 
-const Probe kProbes[] = {
+const Probe Probes[] = {
     {"OctagonSegment", 148, 72, true, "centre"},
     {"OctagonSegment", 6, 1, true, "long top edge, left end"},
     {"OctagonSegment", 290, 1, true, "long top edge, right end"},
@@ -217,7 +217,7 @@ const Probe kProbes[] = {
 
 TEST_F(MainAtlasTest, ShapesSitWhereTheTablePutsThem) {
     ASSERT_EQ(atlas.width, 1024);
-    for (const Probe& p : kProbes) {
+    for (const Probe& p : Probes) {
         const AtlasRect* r = findRect(p.image);
         ASSERT_NE(r, nullptr) << p.image;
         ASSERT_TRUE(p.x < r->w && p.y < r->h) << p.image << " probe outside its rectangle";
@@ -274,7 +274,7 @@ TEST(DataFilesTest, TailImageAndBackgroundBarAreWhiteBetweenTransparentEdgeColum
     for (const char* path : {"src/images/TailImage.png", "src/images/BackgroundBar.png"}) {
         SCOPED_TRACE(path);
         Image image;
-        ASSERT_TRUE(decodePng(kSource + "/" + path, image));
+        ASSERT_TRUE(decodePng(Source + "/" + path, image));
         ASSERT_GT(image.width, 2);
         int wrong = 0;
         for (int y = 0; y < image.height; ++y)
@@ -290,7 +290,7 @@ TEST(DataFilesTest, TailImageAndBackgroundBarAreWhiteBetweenTransparentEdgeColum
 
 TEST(DataFilesTest, LineImageAlphaRunsByColumn) {
     Image image;
-    ASSERT_TRUE(decodePng(kSource + "/Orbwell/drawing/line.png", image));
+    ASSERT_TRUE(decodePng(Source + "/Orbwell/drawing/line.png", image));
     ASSERT_EQ(image.width, 8);
     ASSERT_EQ(image.height, 8);
     const int alpha[8] = {2, 33, 192, 255, 255, 192, 33, 2};
@@ -305,7 +305,7 @@ TEST(DataFilesTest, LineImageAlphaRunsByColumn) {
 // ------------------------------------------------------------------ font
 
 TEST(DataFilesTest, TitleFontIsABoldFaceWithTheTitleGlyphs) {
-    const std::string path = kSource + "/data/fonts/Ostrich Bold.ttf";
+    const std::string path = Source + "/data/fonts/Ostrich Bold.ttf";
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face face;
@@ -316,12 +316,12 @@ TEST(DataFilesTest, TitleFontIsABoldFaceWithTheTitleGlyphs) {
         EXPECT_NE(FT_Get_Char_Index(face, static_cast<FT_ULong>(c)), 0u) << "no glyph for '" << c << "'";
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    EXPECT_FALSE(readFile(kSource + "/data/fonts/LICENSE-DejaVu.txt").empty()) << "the font's licence is missing";
+    EXPECT_FALSE(readFile(Source + "/data/fonts/LICENSE-DejaVu.txt").empty()) << "the font's licence is missing";
 }
 
 // ------------------------------------------------------------------ sounds
 
-const long kPreloadLimit = 88200;  // frames: the mixer preloads shorter sounds and streams longer ones
+const long PreloadLimit = 88200;  // frames: the mixer preloads shorter sounds and streams longer ones
 
 struct DecodedSound {
     int rate = 0;
@@ -362,7 +362,7 @@ struct SoundFile {
     bool music;
 };
 
-const SoundFile kSounds[] = {
+const SoundFile Sounds[] = {
     {"Music", true},
     {"AnnounceAgain", false},
     {"AnnounceGo", false},
@@ -373,17 +373,17 @@ const SoundFile kSounds[] = {
 };
 
 TEST(DataFilesTest, SoundsPlayAtTheDeviceRateWithTheRightLengthAndLevel) {
-    for (const SoundFile& s : kSounds) {
+    for (const SoundFile& s : Sounds) {
         SCOPED_TRACE(s.name);
         DecodedSound sound;
-        ASSERT_TRUE(decodeOgg(kSource + "/data/sounds/" + s.name + ".ogg", sound));
+        ASSERT_TRUE(decodeOgg(Source + "/data/sounds/" + s.name + ".ogg", sound));
         EXPECT_EQ(sound.rate, 44100);
         EXPECT_TRUE(sound.channels == 1 || sound.channels == 2) << sound.channels;
         EXPECT_EQ(sound.frames(), sound.declaredFrames) << "decoded length differs from the stream's own";
         if (s.music)
-            EXPECT_GE(sound.declaredFrames, kPreloadLimit) << "the music must be long enough to be streamed";
+            EXPECT_GE(sound.declaredFrames, PreloadLimit) << "the music must be long enough to be streamed";
         else
-            EXPECT_LT(sound.declaredFrames, kPreloadLimit) << "an announcement must be short enough to preload";
+            EXPECT_LT(sound.declaredFrames, PreloadLimit) << "an announcement must be short enough to preload";
         ASSERT_GT(sound.frames(), 0);
         double sum = 0, peak = 0;
         for (float v : sound.samples) {
@@ -399,8 +399,8 @@ TEST(DataFilesTest, SoundsPlayAtTheDeviceRateWithTheRightLengthAndLevel) {
 
 TEST(DataFilesTest, MusicLoopsWithoutAJump) {
     DecodedSound music;
-    ASSERT_TRUE(decodeOgg(kSource + "/data/sounds/Music.ogg", music));
-    ASSERT_GE(music.frames(), kPreloadLimit);
+    ASSERT_TRUE(decodeOgg(Source + "/data/sounds/Music.ogg", music));
+    ASSERT_GE(music.frames(), PreloadLimit);
     const long last = music.frames() - 1;
     for (int c = 0; c < music.channels; ++c) {
         SCOPED_TRACE(c);

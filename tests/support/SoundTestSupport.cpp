@@ -114,7 +114,7 @@ std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 
 std::string toneFile(const std::string& name, long long frames, int channels) {
   static std::map<std::string, std::string> made;
-  std::map<std::string, std::string>::iterator it = made.find(name);
+  auto it = made.find(name);
   if (it != made.end()) return it->second;
   const std::string path = fixtureDir().path + "/" + name + ".ogg";
   if (!encodeTone(path, frames, channels)) {

@@ -23,9 +23,9 @@ using gltest::Rgb;
 using gltest::makeImage;
 using gltest::setRgba;
 
-const ThreeFloats kWhiteColour(1, 1, 1);
-const ThreeFloats kRedColour(1, 0, 0);
-const Rgb kBlack{0, 0, 0};
+const ThreeFloats WhiteColour(1, 1, 1);
+const ThreeFloats RedColour(1, 0, 0);
+const Rgb Black{0, 0, 0};
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -177,7 +177,7 @@ TEST(GLESDrawerSupportTest, AnOldContextIsNotSupported) {
 
 // ---- Shader programs ----
 
-const wchar_t* const kGainVertex =
+const wchar_t* const GainVertex =
     L"#version 120\n"
     L"attribute vec4 obwVertexPosition;\n"
     L"attribute vec2 obwBaseTexCoords;\n"
@@ -189,7 +189,7 @@ const wchar_t* const kGainVertex =
     L"  gl_Position = (obwModelviewMatrix * obwVertexPosition) * obwProjectionMatrix;\n"
     L"}\n";
 // The default program's colour rule, scaled by "gain".
-const wchar_t* const kGainFragment =
+const wchar_t* const GainFragment =
     L"#version 120\n"
     L"uniform vec4 obwColour;\n"
     L"uniform sampler2D obwBaseTexture;\n"
@@ -202,28 +202,28 @@ const wchar_t* const kGainFragment =
 
 TEST_F(GLESDrawerTest, ACustomShaderTakesTheMatricesAndItsParameter) {
   loadPlain(L"Green", 0, 255, 0);
-  ASSERT_TRUE(drawer->loadShader(kGainVertex, kGainFragment, L"Gain"));
+  ASSERT_TRUE(drawer->loadShader(GainVertex, GainFragment, L"Gain"));
   drawer->beginDrawing();
-  drawer->drawImage(L"Green", TwoFloats(0, 0), TwoFloats(10, 10), kWhiteColour, 1);  // binds its texture
+  drawer->drawImage(L"Green", TwoFloats(0, 0), TwoFloats(10, 10), WhiteColour, 1);  // binds its texture
   // The new program has received no matrices and no "obwTextureExists" yet; the draw must still be
   // placed and textured.
   drawer->useShader(L"Gain");
   drawer->registerShaderParam(L"gain");
   drawer->setShaderParam(L"gain", 0.5f);
-  drawer->drawImage(L"Green", TwoFloats(100, 100), TwoFloats(10, 10), kWhiteColour, 1);
+  drawer->drawImage(L"Green", TwoFloats(100, 100), TwoFloats(10, 10), WhiteColour, 1);
   drawer->setShaderParam(L"gain", 0.25f);
-  drawer->drawImage(L"Green", TwoFloats(200, 100), TwoFloats(10, 10), kWhiteColour, 1);
+  drawer->drawImage(L"Green", TwoFloats(200, 100), TwoFloats(10, 10), WhiteColour, 1);
   // A name never registered sets nothing, and neither does one the program lacks.
   drawer->setShaderParam(L"never registered", 1.0f);
   drawer->registerShaderParam(L"notInTheProgram");
   drawer->setShaderParam(L"notInTheProgram", 1.0f);
-  drawer->drawImage(L"Green", TwoFloats(250, 100), TwoFloats(10, 10), kWhiteColour, 1);
+  drawer->drawImage(L"Green", TwoFloats(250, 100), TwoFloats(10, 10), WhiteColour, 1);
   read();
   EXPECT_TRUE(near(5, 5, Rgb{0, 255, 0}));
   EXPECT_TRUE(near(110, 110, Rgb{0, 128, 0}));
   EXPECT_TRUE(near(210, 110, Rgb{0, 64, 0}));
   EXPECT_TRUE(near(260, 110, Rgb{0, 64, 0}));
-  EXPECT_TRUE(near(95, 110, kBlack));
+  EXPECT_TRUE(near(95, 110, Black));
 }
 
 // A program whose only uniform is "gain", so "gain" is at location 0, where an unregistered name
@@ -241,7 +241,7 @@ TEST_F(GLESDrawerTest, AnUnregisteredParameterReachesNoUniform) {
   drawer->setShaderParam(L"gain", 0.5f);
   drawer->setShaderParam(L"unregistered", 1.0f);
   drawer->beginDrawing();
-  drawer->fillRect(TwoFloats(0, 0), TwoFloats(320, 180), kWhiteColour, 1);
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(320, 180), WhiteColour, 1);
   read();
   EXPECT_TRUE(near(160, 90, Rgb{128, 128, 128}));
 }
@@ -274,7 +274,7 @@ TEST_P(GLESDrawerBrokenShaderTest, IsNotLoadedAndLeavesNothingBehind) {
   EXPECT_TRUE(log.anyContaining(L"GLESDrawer: Could not find shader Broken to use."));
   EXPECT_EQ(es->getCurrentShader(), L"-default-shader-");
   drawer->beginDrawing();
-  drawer->fillRect(TwoFloats(10, 10), TwoFloats(20, 20), kRedColour, 1);
+  drawer->fillRect(TwoFloats(10, 10), TwoFloats(20, 20), RedColour, 1);
   read();
   EXPECT_TRUE(near(20, 20, Rgb{255, 0, 0}));
 }
@@ -282,13 +282,13 @@ TEST_P(GLESDrawerBrokenShaderTest, IsNotLoadedAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Shaders, GLESDrawerBrokenShaderTest,
     ::testing::Values(
-        BrokenShader{"VertexDoesNotCompile", L"#version 120\nvoid main() { oops }", kGainFragment,
+        BrokenShader{"VertexDoesNotCompile", L"#version 120\nvoid main() { oops }", GainFragment,
                      {L"GLESDrawer: loadShader(); Could not compile Vertex shader Broken",
                       L"GLESDrawer: loadShader(); Could not link shader Broken"}},
-        BrokenShader{"FragmentDoesNotCompile", kGainVertex, L"#version 120\nvoid main() { gl_FragColor = 1; }",
+        BrokenShader{"FragmentDoesNotCompile", GainVertex, L"#version 120\nvoid main() { gl_FragColor = 1; }",
                      {L"GLESDrawer: loadShader(); Could not compile Fragment shader Broken"}},
         // Both compile; the fragment shader reads a varying the vertex shader never writes.
-        BrokenShader{"DoesNotLink", kGainVertex,
+        BrokenShader{"DoesNotLink", GainVertex,
                      L"#version 120\nvarying vec4 nowhere;\nvoid main() { gl_FragColor = nowhere; }",
                      {L"GLESDrawer: loadShader(); Could not link shader Broken"}}),
     [](const ::testing::TestParamInfo<BrokenShader>& info) { return std::string(info.param.label); });
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GLESDrawerTest, ReleasingTheCurrentShaderReturnsToTheDefault) {
   LogCapture log;
   loadPlain(L"White", 255, 255, 255);
-  ASSERT_TRUE(drawer->loadShader(kGainVertex, kGainFragment, L"Gain"));
+  ASSERT_TRUE(drawer->loadShader(GainVertex, GainFragment, L"Gain"));
   drawer->useShader(L"Gain");
   drawer->releaseShader(L"Gain");
   EXPECT_EQ(es->getCurrentShader(), L"-default-shader-");
@@ -311,7 +311,7 @@ TEST_F(GLESDrawerTest, ReleasingTheCurrentShaderReturnsToTheDefault) {
   drawer->useShader(L"");
   EXPECT_EQ(es->getCurrentShader(), L"-default-shader-");
   drawer->beginDrawing();
-  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), kRedColour, 1);
+  drawer->drawImage(L"White", TwoFloats(10, 10), TwoFloats(10, 10), RedColour, 1);
   read();
   EXPECT_TRUE(near(15, 15, Rgb{255, 0, 0}));
 }
@@ -343,11 +343,11 @@ protected:
   ::testing::AssertionResult cachedEqualsUncached(const std::wstring& text, TextLayout& layout,
                                                   const TwoFloats& position, float alpha) {
     drawer->beginDrawing();
-    drawer->drawText(text, L"Test", position, 1000, TextLayout::Left, 1, kWhiteColour, alpha);
+    drawer->drawText(text, L"Test", position, 1000, TextLayout::Left, 1, WhiteColour, alpha);
     read();
     const std::vector<unsigned char> uncached = frame;
     drawer->beginDrawing();
-    drawer->drawText(text, L"Test", layout, position, 1000, TextLayout::Left, 1, kWhiteColour, alpha);
+    drawer->drawText(text, L"Test", layout, position, 1000, TextLayout::Left, 1, WhiteColour, alpha);
     read();
     int differing = 0;
     for (std::size_t i = 0; i < frame.size(); ++i) differing += frame[i] != uncached[i] ? 1 : 0;
@@ -369,14 +369,14 @@ TEST_F(GLESDrawerTextTest, CachedTextEqualsTheGlyphByGlyphText) {
 TEST_F(GLESDrawerTextTest, SizeTwoDrawsTheSameEntryTwiceAsLarge) {
   TextLayout layout;
   drawer->beginDrawing();
-  drawer->drawText(L"Vortane", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(L"Vortane", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, WhiteColour, 1);
   read();
   const std::vector<int> one = litBox();
   const GLESDrawer::TextLayoutData* entry = es->getCachedTextLayoutData(&layout);
   ASSERT_NE(entry, nullptr);
   const unsigned int vertexArray = entry->vertexArray;
   drawer->beginDrawing();
-  drawer->drawText(L"Vortane", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 2, kWhiteColour, 1);
+  drawer->drawText(L"Vortane", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 2, WhiteColour, 1);
   read();
   const std::vector<int> two = litBox();
   ASSERT_GT(one[2] - one[0], 50);
@@ -392,7 +392,7 @@ TEST_F(GLESDrawerTextTest, ALayoutExpiresAfter1800FramesUnseenAndNotBefore) {
   const LiveObjects before = live.count();
   TextLayout layout;
   drawer->beginDrawing();
-  drawer->drawText(L"Vortane", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(L"Vortane", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, WhiteColour, 1);
   read();
   const std::vector<unsigned char> first = frame;
   drawer->endDrawing();  // the end of frame 1, in which it was drawn
@@ -409,7 +409,7 @@ TEST_F(GLESDrawerTextTest, ALayoutExpiresAfter1800FramesUnseenAndNotBefore) {
   EXPECT_EQ(live.count(), before);  // its vertex array and buffer went with it
   // The layout keeps its glyphs: drawn again, it is cached again and looks the same.
   drawer->beginDrawing();
-  drawer->drawText(L"not consulted", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, kWhiteColour,
+  drawer->drawText(L"not consulted", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, WhiteColour,
                    1);
   read();
   EXPECT_NE(es->getCachedTextLayoutData(&layout), nullptr);
@@ -420,7 +420,7 @@ TEST_F(GLESDrawerTextTest, GlyphsOnTwoTexturesDrawAsTwoGroups) {
   // Cyrillic and Greek letters, a few hundred of them, fill the first atlas texture.
   std::wstring many;
   for (wchar_t c = 0x0400; c < 0x0700; ++c) many += c;
-  drawer->drawText(many, L"Test", TwoFloats(0, 40), 320, TextLayout::Left, 1, kWhiteColour, 1);
+  drawer->drawText(many, L"Test", TwoFloats(0, 40), 320, TextLayout::Left, 1, WhiteColour, 1);
   const GLESDrawer::FontInternal* font = es->getFont(L"Test");
   ASSERT_GE(font->textures.size(), 2u);
   const wchar_t late = many.back();  // on the newest texture
@@ -449,12 +449,12 @@ TEST_F(GLESDrawerTextTest, LiveObjectsStayTheSameOverTenThousandFrames) {
     // The same text from its cache, a text that changes every frame (its entry replaced), an empty
     // text (laid out and rebuilt at every draw), and text drawn glyph by glyph.
     drawer->drawText(L"Vortane \u00e9", L"Test", title, TwoFloats(10, 40), 1000, TextLayout::Left, 1,
-                     kWhiteColour, 1);
+                     WhiteColour, 1);
     score.clear();
     drawer->drawText(std::to_wstring(i), L"Test", score, TwoFloats(10, 80), 1000, TextLayout::Left, 1,
-                     kWhiteColour, 1);
-    drawer->drawText(L"", L"Test", empty, TwoFloats(10, 120), 1000, TextLayout::Left, 1, kWhiteColour, 1);
-    drawer->drawText(std::to_wstring(7 * i), L"Test", TwoFloats(10, 160), 1000, TextLayout::Left, 1, kWhiteColour,
+                     WhiteColour, 1);
+    drawer->drawText(L"", L"Test", empty, TwoFloats(10, 120), 1000, TextLayout::Left, 1, WhiteColour, 1);
+    drawer->drawText(std::to_wstring(7 * i), L"Test", TwoFloats(10, 160), 1000, TextLayout::Left, 1, WhiteColour,
                      1);
     drawer->endDrawing();
   };
