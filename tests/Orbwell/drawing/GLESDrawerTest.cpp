@@ -1,11 +1,9 @@
 // Tests of what only the shader drawer does: its set-up messages, support on the context at hand,
 // shader programs that fail to build or take parameters, releasing the current shader, and the
 // text cache with its expiry and its GL objects.
-#define GL_GLEXT_PROTOTYPES
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cwchar>
 #include <string>
@@ -13,12 +11,14 @@
 
 #include "Orbwell/drawing/GLESDrawer.h"
 #include "support/GLDrawerFixture.h"
+#include "support/GLLiveObjects.h"
 #include "support/GLTestWindow.h"
 #include "support/HelperTestSupport.h"
 #include "support/LogCapture.h"
 
 namespace {
 
+using gltest::LiveObjects;
 using gltest::Rgb;
 using gltest::makeImage;
 using gltest::setRgba;
@@ -28,55 +28,6 @@ const ThreeFloats RedColour(1, 0, 0);
 const Rgb Black{0, 0, 0};
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-// The GL objects alive in the current context, found by asking about every name handed out so far.
-struct LiveObjects {
-  int textures = 0;
-  int buffers = 0;
-  int vertexArrays = 0;
-  int programsAndShaders = 0;  // one namespace in GL
-  bool operator==(const LiveObjects& o) const {
-    return textures == o.textures && buffers == o.buffers && vertexArrays == o.vertexArrays &&
-           programsAndShaders == o.programsAndShaders;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const LiveObjects& l) {
-  return out << l.textures << " textures, " << l.buffers << " buffers, " << l.vertexArrays << " vertex arrays, "
-             << l.programsAndShaders << " programs and shaders";
-}
-
-// Counts the objects of the current context by asking about every name handed out so far. Mesa
-// hands out a context's names in increasing order and never again, so a fresh name lies above
-// every name made before it (a name only generated, never bound, is no object yet). One counter a
-// context: it checks that the fresh names keep growing, since the count would miss objects if not.
-class LiveObjectCounter {
-public:
-  LiveObjects count() {
-    GLuint probe[4] = {0, 0, 0, 0};
-    glGenTextures(1, &probe[0]);
-    glGenBuffers(1, &probe[1]);
-    glGenVertexArrays(1, &probe[2]);
-    probe[3] = glCreateShader(GL_VERTEX_SHADER);
-    glDeleteShader(probe[3]);
-    glDeleteTextures(1, &probe[0]);
-    glDeleteBuffers(1, &probe[1]);
-    glDeleteVertexArrays(1, &probe[2]);
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_GT(probe[i], last[i]) << "a name was handed out again, so the count may miss objects";
-      last[i] = probe[i];
-    }
-    LiveObjects live;
-    for (GLuint n = 1; n < probe[0]; ++n) live.textures += glIsTexture(n) ? 1 : 0;
-    for (GLuint n = 1; n < probe[1]; ++n) live.buffers += glIsBuffer(n) ? 1 : 0;
-    for (GLuint n = 1; n < probe[2]; ++n) live.vertexArrays += glIsVertexArray(n) ? 1 : 0;
-    for (GLuint n = 1; n < probe[3]; ++n) live.programsAndShaders += (glIsProgram(n) || glIsShader(n)) ? 1 : 0;
-    return live;
-  }
-
-private:
-  GLuint last[4] = {0, 0, 0, 0};
-};
 
 class GLESDrawerTest : public ::testing::Test, public gltest::GLDrawerFixture {
 protected:
@@ -94,7 +45,7 @@ protected:
   }
 
   GLESDrawer* es = nullptr;
-  LiveObjectCounter live;
+  gltest::LiveObjectCounter live;
 };
 
 // ---- Set-up and support ----
