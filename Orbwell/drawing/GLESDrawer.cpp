@@ -354,6 +354,7 @@ void GLESDrawer::deleteTexture(unsigned int texture) {
   glDeleteTextures(1, &name);
   if (texture == boundTexture) boundTexture = 0;
   repeatingTextures.erase(texture);
+  dropCachedTextUsing(texture);
 }
 
 // ---- Shader programs ----

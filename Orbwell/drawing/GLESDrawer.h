@@ -98,7 +98,8 @@ public:
   // One texture, one vertex array and one buffer for all entries; an atlas without entries is
   // refused (its buffer freed).
   void loadTextureAtlas(unsigned char* pixels, int width, int height, const TextureAtlas& atlas) override;
-  // Deletes the texture, and the vertex arrays and buffers of every image on it.
+  // Deletes the texture, and the vertex arrays and buffers of every image on it and of every cached
+  // layout drawn from it (such a layout is cached anew at its next draw).
   void releaseImage(const std::wstring& name) override;
   const Image* getInternalImageData(const std::wstring& name) const override;
   // "-frame-buffer-image-": recorded with texture position (0, 0) and size (1, 1), its quad turned
@@ -236,7 +237,7 @@ private:
   ESImage makeImage(const Drawer::Image& image, unsigned int texture, unsigned int usage, bool upsideDown = false);
   // Deletes the vertex array and its buffer and forgets them as bound.
   void deleteQuadArray(const QuadArray& arrays);
-  // Deletes a texture and forgets it as bound or repeating.
+  // Deletes a texture and forgets it as bound or repeating, and the text cache's entries on it.
   void deleteTexture(unsigned int texture);
   // A vertex array over the unit quad's positions and a new buffer (valuesBuffer) holding the four
   // vertices' values of one more attribute.
@@ -279,6 +280,9 @@ private:
   void drawCachedTextLayout(TextLayoutData& data, const TwoFloats& position, float size, const ThreeFloats& colour,
                             float alpha);
   void ageTextCache();
+  // Drops every entry drawn from the texture (which is being deleted); a layout drawn again is
+  // rebuilt from the glyphs it holds.
+  void dropCachedTextUsing(unsigned int texture);
   // Six vertices of the glyph's image at its layout position.
   static void appendGlyph(std::vector<float>& vertices, const ESImage& image, const TwoFloats& at);
 

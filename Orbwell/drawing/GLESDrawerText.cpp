@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cassert>
 #include <map>
 #include <vector>
@@ -99,6 +100,20 @@ void GLESDrawer::drawCachedTextLayout(TextLayoutData& data, const TwoFloats& pos
 void GLESDrawer::ageTextCache() {
   for (auto it = cachedTextLayoutData.begin(); it != cachedTextLayoutData.end();) {
     if (++it->second.idleFrames > cacheExpiryFrames) {
+      deleteQuadArray({it->second.vertexArray, it->second.vertexBuffer});
+      it = cachedTextLayoutData.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GLESDrawer::dropCachedTextUsing(unsigned int texture) {
+  for (auto it = cachedTextLayoutData.begin(); it != cachedTextLayoutData.end();) {
+    const std::vector<TextLayoutData::TextureData>& groups = it->second.groups;
+    const bool uses = std::any_of(groups.begin(), groups.end(),
+                                  [texture](const TextLayoutData::TextureData& g) { return g.texture == texture; });
+    if (uses) {
       deleteQuadArray({it->second.vertexArray, it->second.vertexBuffer});
       it = cachedTextLayoutData.erase(it);
     } else {

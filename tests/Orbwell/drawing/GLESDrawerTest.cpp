@@ -367,6 +367,27 @@ TEST_F(GLESDrawerTextTest, ALayoutExpiresAfter1800FramesUnseenAndNotBefore) {
   EXPECT_TRUE(frame == first);
 }
 
+// A released font takes its textures along, and with them the cache entries drawn from them: a
+// layout drawn again once the font is back is rebuilt on the new textures.
+TEST_F(GLESDrawerTextTest, ACachedLayoutOutlivesItsFontBeingReleasedAndReloaded) {
+  TextLayout layout;
+  drawer->beginDrawing();
+  drawer->drawText(L"Vortane", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, WhiteColour, 1);
+  read();
+  ASSERT_GT(countLit(0, 0, 320, 180), 300);
+  const std::vector<unsigned char> first = frame;
+  const LiveObjects before = live.count();
+  drawer->releaseFont(L"Test");
+  EXPECT_EQ(es->getCachedTextLayoutData(&layout), nullptr);
+  drawer->loadFont(L"DejaVuSans-Bold", 24, L"Test");
+  drawer->beginDrawing();
+  drawer->drawText(L"not consulted", L"Test", layout, TwoFloats(10, 40), 1000, TextLayout::Left, 1, WhiteColour,
+                   1);
+  read();
+  EXPECT_TRUE(frame == first);
+  EXPECT_EQ(live.count(), before);
+}
+
 TEST_F(GLESDrawerTextTest, GlyphsOnTwoTexturesDrawAsTwoGroups) {
   // Cyrillic and Greek letters, a few hundred of them, fill the first atlas texture.
   std::wstring many;
