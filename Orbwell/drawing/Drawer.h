@@ -59,7 +59,8 @@ public:
   virtual void releaseShader(const std::wstring& name) = 0;
   // 9. Finds the font file by face name, renders its glyph atlas at the size, registers the font.
   virtual void loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) = 0;
-  // 10. Releases the font's atlas texture (through its first glyph's image) and forgets the font.
+  // 10. Releases the font's glyph images, each with its whole texture (so every atlas texture made
+  //     for the font goes, from its first glyph's on), and forgets the font.
   virtual void releaseFont(const std::wstring& name) = 0;
   // 11. Clears colour and depth of the whole window; resets the current transform.
   virtual void beginDrawing() = 0;

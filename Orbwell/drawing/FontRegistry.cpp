@@ -41,8 +41,11 @@ void FontRegistry::release(const std::wstring& name, Textures& textures) {
     OBW_LOG(logPrefix << L"Could not find font " << name << L" to release.");
     return;
   }
-  const std::map<wchar_t, GlyphMetrics>& metrics = found->second.metrics;
-  textures.releaseFont(metrics.empty() ? std::wstring() : metrics.begin()->second.imageName, found->second);
+  // By image name, not by texture name: a texture name the font no longer holds may have been
+  // handed out again to an image that is not the font's.
+  for (const auto& glyph : found->second.metrics) {
+    if (textures.hasImage(glyph.second.imageName)) textures.releaseImage(glyph.second.imageName);
+  }
   fonts.erase(found);
   OBW_LOG(logPrefix << L"Font " << name << L" released.");
 }

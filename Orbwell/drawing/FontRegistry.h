@@ -34,9 +34,10 @@ public:
                              int height, int side) = 0;
     // Registers a glyph's image on the texture (a name in use keeps its first image).
     virtual void registerGlyph(const std::wstring& name, const Drawer::Image& image, unsigned int texture) = 0;
-    // Releases what goes with a font that is being forgotten, at least the image of its first glyph
-    // (the lowest character; empty when the font has none), which takes that atlas texture with it.
-    virtual void releaseFont(const std::wstring& firstGlyphImage, const Font& font) = 0;
+    // Whether an image of that name is registered.
+    virtual bool hasImage(const std::wstring& name) const = 0;
+    // Releases the image as the drawer's releaseImage does: its texture goes, and every image on it.
+    virtual void releaseImage(const std::wstring& name) = 0;
   };
 
   // Every message starts with logPrefix (the drawer's class name and ": "), which must outlive the
@@ -48,7 +49,9 @@ public:
   // A name already registered keeps its first font.
   void load(const FontAtlas::Creator& renderer, const std::wstring& fontFileName, float size,
             const std::wstring& name, Textures& textures);
-  // Has the drawer release the font's images, then forgets the font (and its atlas); logs.
+  // Has the drawer release every glyph image of the font that is still registered, lowest character
+  // first, each with its whole texture (so every texture made for the font goes, and no image the
+  // font did not make), then forgets the font (and its atlas); logs.
   void release(const std::wstring& name, Textures& textures);
   // Asks the font's atlas for a glyph the font lacks, puts its pixels into the font's current atlas
   // texture or a new one as the atlas says, and registers its image. The character's entry in

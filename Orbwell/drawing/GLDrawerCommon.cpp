@@ -250,6 +250,12 @@ void GLDrawerCommon::FontTextures::insertGlyph(unsigned int texture, int x, int 
   GLTexture::insert(texture, x, y, pixels, width, height, side, linearFiltering);
 }
 
+bool GLDrawerCommon::FontTextures::hasImage(const std::wstring& name) const {
+  return drawer.getInternalImageData(name) != nullptr;
+}
+
+void GLDrawerCommon::FontTextures::releaseImage(const std::wstring& name) { drawer.releaseImage(name); }
+
 void GLDrawerCommon::drawGlyphs(Drawer& drawer, const TextLayout& layout, const TwoFloats& position, float size,
                                 const ThreeFloats& colour, float alpha) {
   const TwoFloats glyphScale(size, size);

@@ -129,8 +129,8 @@ struct GLDrawerCommon {
   }
 
   // The texture side of a drawer's fonts that both drawers share: the first atlas through the
-  // drawer's own loadTextureAtlas, further atlases and glyphs into textures with its filtering.
-  // Registering a glyph and what a released font takes along are each drawer's own.
+  // drawer's own loadTextureAtlas, further atlases and glyphs into textures with its filtering, and
+  // releases through its own releaseImage. Registering a glyph is each drawer's own.
   class FontTextures : public FontRegistry::Textures {
   public:
     FontTextures(Drawer& drawer, unsigned int& boundTexture, bool linearFiltering);
@@ -138,6 +138,8 @@ struct GLDrawerCommon {
     unsigned int makeGlyphAtlas(const unsigned char* pixels, int width, int height) override;
     void insertGlyph(unsigned int texture, int x, int y, const unsigned char* pixels, int width, int height,
                      int side) override;
+    bool hasImage(const std::wstring& name) const override;
+    void releaseImage(const std::wstring& name) override;
 
   protected:
     // The texture under a registered image, 0 when none.

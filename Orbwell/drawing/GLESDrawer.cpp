@@ -84,8 +84,7 @@ void appendQuad(std::vector<float>& out, const Drawer::Image& image, bool upside
 
 }  // namespace
 
-// The OpenGL side of the drawer's fonts: every glyph found missing gets a quad of its own, and a
-// released font takes only its first atlas texture along (with every glyph image on it).
+// The OpenGL side of the drawer's fonts: every glyph found missing gets a quad of its own.
 class GLESDrawer::FontTextures : public GLDrawerCommon::FontTextures {
 public:
   explicit FontTextures(GLESDrawer& drawer)
@@ -95,9 +94,6 @@ public:
     // It may be written again, hence dynamic.
     const ESImage record = es.makeImage(image, texture, GL_DYNAMIC_DRAW);
     if (!es.images.insert(name, record)) es.deleteQuadArray({record.vertexArray, record.vertexBuffer});
-  }
-  void releaseFont(const std::wstring& firstGlyphImage, const FontInternal& /*font*/) override {
-    if (!firstGlyphImage.empty()) es.releaseImage(firstGlyphImage);
   }
 
 protected:

@@ -107,8 +107,8 @@ public:
   std::wstring getFrameBufferImage() const override;
   // A name already registered keeps its first font.
   void loadFont(const std::wstring& fontFileName, float size, const std::wstring& name) override;
-  // Releases the image of the font's first glyph (with its whole atlas texture) and forgets the font;
-  // textures added later for missing glyphs stay.
+  // Releases the font's glyph images, each with its whole texture (every texture made for the font,
+  // also for its missing glyphs), and forgets the font.
   void releaseFont(const std::wstring& name) override;
   // Renders a glyph the font lacks into its atlas texture (or a new one) and registers its image
   // with a quad of its own; the metrics' end when the glyph cannot be had.

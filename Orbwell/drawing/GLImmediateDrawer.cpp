@@ -185,8 +185,7 @@ void GLImmediateDrawer::releaseShader(const std::wstring& name) {
   OBW_LOG(L"GLImmediateDrawer: Shader " << name << L" released.");
 }
 
-// The OpenGL side of the drawer's fonts: glyphs lie on the atlas texture alone, and a released font
-// takes every texture it gained with it.
+// The OpenGL side of the drawer's fonts: glyphs lie on the atlas texture alone.
 class GLImmediateDrawer::FontTextures : public GLDrawerCommon::FontTextures {
 public:
   explicit FontTextures(GLImmediateDrawer& drawer)
@@ -194,15 +193,6 @@ public:
 
   void registerGlyph(const std::wstring& name, const Drawer::Image& image, unsigned int texture) override {
     immediate.images.insert(name, onTexture(image, texture));
-  }
-  void releaseFont(const std::wstring& firstGlyphImage, const FontInternal& font) override {
-    if (!firstGlyphImage.empty()) immediate.releaseImage(firstGlyphImage);
-    // Atlas textures made later for missing glyphs go with the font as well.
-    for (GLuint texture : font.textures) {
-      immediate.images.releaseTexture(texture, [](const ImmediateImage&) {});
-      // The first texture went with its first glyph's image above.
-      if (texture != 0 && glIsTexture(texture)) immediate.deleteTexture(texture);
-    }
   }
 
 protected:

@@ -81,7 +81,8 @@ public:
   mutable boost::shared_ptr<ScriptedAtlas> made;
 };
 
-// The drawer side: hands out texture names from 100 and records what it was asked.
+// The drawer side: hands out texture names from 100, keeps the images by name on their textures as
+// a drawer does, and records what it was asked.
 class RecordingTextures : public FontRegistry::Textures {
 public:
   struct Registered {
@@ -98,6 +99,7 @@ public:
     atlasSides.push_back(side);
     atlasFirstEntries.push_back(atlas.images[0].name);
     delete[] pixels;
+    for (int i = 0; i < atlas.getNumImages(); ++i) images.insert(std::make_pair(atlas.images[i].name, nextTexture));
     return nextTexture++;
   }
   unsigned int makeGlyphAtlas(const unsigned char*, int width, int height) override {
@@ -110,10 +112,15 @@ public:
   }
   void registerGlyph(const std::wstring& name, const Drawer::Image& image, unsigned int texture) override {
     registered.push_back(Registered{name, image, texture});
+    images.insert(std::make_pair(name, texture));
   }
-  void releaseFont(const std::wstring& firstGlyphImage, const FontRegistry::Font& font) override {
-    releasedFirst.push_back(firstGlyphImage);
-    releasedTextures = font.textures;
+  bool hasImage(const std::wstring& name) const override { return images.count(name) > 0; }
+  // The image's texture goes, and every image on it.
+  void releaseImage(const std::wstring& name) override {
+    released.push_back(name);
+    const unsigned int texture = images.at(name);
+    releasedTextures.push_back(texture);
+    for (auto it = images.begin(); it != images.end();) it = it->second == texture ? images.erase(it) : std::next(it);
   }
 
   unsigned int nextTexture = 100;
@@ -122,7 +129,8 @@ public:
   std::vector<TwoFloats> newAtlasSizes;
   std::vector<Inserted> inserted;
   std::vector<Registered> registered;
-  std::vector<std::wstring> releasedFirst;
+  std::map<std::wstring, unsigned int> images;  // name to texture
+  std::vector<std::wstring> released;
   std::vector<unsigned int> releasedTextures;
 };
 
@@ -239,15 +247,33 @@ TEST_F(FontRegistryTest, ReleasingHandsOverTheLowestGlyphAndEveryTextureThenForg
   fonts.loadMissingGlyph(L'y', fonts.find(L"Small")->metrics, L"Small", textures);
   LogCapture log;
   fonts.release(L"Small", textures);
-  EXPECT_EQ(textures.releasedFirst, std::vector<std::wstring>{L"SmallA"});
+  // "SmallB" has no image (the scripted atlas holds only "SmallA"): it is not asked for.
+  EXPECT_EQ(textures.released, (std::vector<std::wstring>{L"SmallA", L"Smally"}));
   EXPECT_EQ(textures.releasedTextures, (std::vector<unsigned int>{100, 101}));
   EXPECT_EQ(fonts.find(L"Small"), nullptr);
   EXPECT_EQ(log.firstContaining(L"Prefix: Releasing font Small"), 0);
   EXPECT_TRUE(log.anyContaining(L"Prefix: Font Small released."));
 
   fonts.release(L"Small", textures);
-  EXPECT_EQ(textures.releasedFirst.size(), 1u);
+  EXPECT_EQ(textures.released.size(), 2u);
   EXPECT_TRUE(log.anyContaining(L"Prefix: Could not find font Small to release."));
+}
+
+// A release goes by the font's glyph names, never by the texture names it recorded: a texture the
+// font lost early (its glyph image released alone) may have been handed out again to an image that
+// is not the font's, which must stay.
+TEST_F(FontRegistryTest, ReleasingLeavesAnImageOnARecycledTextureName) {
+  renderer.script = {{L'y', TwoFloats(0, 0), TwoFloats(0.25f, 0.5f), Side, Side, true, false}};
+  fonts.load(renderer, L"Scripted", 12, L"Small", textures);
+  fonts.loadMissingGlyph(L'y', fonts.find(L"Small")->metrics, L"Small", textures);
+  textures.releaseImage(L"Smally");
+  textures.images[L"Unrelated"] = 101;  // the driver gave texture 101 out again
+  textures.released.clear();
+  textures.releasedTextures.clear();
+  fonts.release(L"Small", textures);
+  EXPECT_EQ(textures.released, std::vector<std::wstring>{L"SmallA"});
+  EXPECT_EQ(textures.releasedTextures, std::vector<unsigned int>{100});
+  EXPECT_TRUE(textures.hasImage(L"Unrelated"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Orbwell/drawing/FreetypeFontAtlas.h"
 #include "Orbwell/helper/MathConstants.h"
 #include "support/GLDrawerFixture.h"
+#include "support/GLLiveObjects.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -375,6 +376,44 @@ TEST_P(DrawerPixelTest, TextDrawsItsGlyphsAndCachesLayouts) {
   drawer->releaseFont(L"Test");
   EXPECT_EQ(drawer->getInternalImageData(L"TestA"), nullptr);
   EXPECT_EQ(drawer->getInternalImageData(L"Test\u00e9"), nullptr);
+}
+
+// Releasing a font releases every texture made for it, also those its missing glyphs needed: the
+// font loaded again at another size renders such a glyph anew at that size.
+TEST_P(DrawerPixelTest, AReleasedFontTakesEveryTextureMadeForIt) {
+  gltest::FontHome fonts;
+  ASSERT_TRUE(fonts.ok);
+  gltest::LiveObjectCounter live;
+  const int texturesBefore = live.count().textures;
+  drawer->loadFont(L"DejaVuSans-Bold", 12, L"Test");
+  // Cyrillic and Greek letters, a few hundred of them, need a second atlas texture.
+  std::wstring many;
+  for (wchar_t c = 0x0400; c < 0x0700; ++c) many += c;
+  drawer->drawText(many, L"Test", TwoFloats(0, 40), 320, TextLayout::Left, 1, WhiteColour, 1);
+  ASSERT_GE(live.count().textures, texturesBefore + 2);
+  const std::wstring late(1, many.back());
+  const std::wstring lateImage = L"Test" + late;
+  ASSERT_NE(drawer->getInternalImageData(lateImage), nullptr);
+  const TwoFloats smallSize = drawer->getInternalImageData(lateImage)->size;
+  drawer->beginDrawing();
+  drawer->drawText(late, L"Test", TwoFloats(100, 100), 1000, TextLayout::Left, 1, WhiteColour, 1);
+  read();
+  const int smallLit = countLit(0, 0, 320, 180);
+  ASSERT_GT(smallLit, 10);
+
+  drawer->releaseFont(L"Test");
+  EXPECT_EQ(drawer->getInternalImageData(lateImage), nullptr);
+  EXPECT_EQ(live.count().textures, texturesBefore);
+
+  drawer->loadFont(L"DejaVuSans-Bold", 24, L"Test");
+  drawer->beginDrawing();
+  drawer->drawText(late, L"Test", TwoFloats(100, 100), 1000, TextLayout::Left, 1, WhiteColour, 1);
+  read();
+  ASSERT_NE(drawer->getInternalImageData(lateImage), nullptr);
+  EXPECT_GT(drawer->getInternalImageData(lateImage)->size.y, 1.5f * smallSize.y);
+  EXPECT_GT(countLit(0, 0, 320, 180), 2 * smallLit);  // twice as tall and wide
+  drawer->releaseFont(L"Test");
+  EXPECT_EQ(live.count().textures, texturesBefore);
 }
 
 TEST_P(DrawerPixelTest, CachedTextWrapsAtTheSizeItWasLaidOutAt) {
