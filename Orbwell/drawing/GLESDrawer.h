@@ -166,6 +166,7 @@ public:
 
   // Drawing from the unit quad, scaled onto the rectangle.
   // Sets the texture's wrap mode to repeat on its first tiled draw; it keeps that mode afterwards.
+  // Texture coordinates count from the top also on the off-screen target.
   void drawTiledImage(const std::wstring& name, const TwoFloats& position, const TwoFloats& size,
                       const TwoFloats& textureOffset, const TwoFloats& textureSize, const ThreeFloats& colour,
                       float alpha) override;

@@ -183,9 +183,14 @@ void GLESDrawer::drawTiledImage(const std::wstring& name, const TwoFloats& posit
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
-  const float ox = textureOffset.x, oy = textureOffset.y;
-  const float sx = textureSize.x, sy = textureSize.y;
-  const float texCoords[8] = {ox, oy, ox, oy + sy, ox + sx, oy, ox + sx, oy + sy};
+  const float ox = textureOffset.x, sx = textureSize.x;
+  float top = textureOffset.y, bottom = textureOffset.y + textureSize.y;
+  // A texture whose rows run bottom-up counts v from its other end.
+  if (image->upsideDown) {
+    top = 1.0f - top;
+    bottom = 1.0f - bottom;
+  }
+  const float texCoords[8] = {ox, top, ox, bottom, ox + sx, top, ox + sx, bottom};
   modelview.push();
   modelview.translate(position.x, position.y, 0.0f);
   modelview.scale(size.x, size.y, 1.0f);

@@ -477,6 +477,23 @@ TEST_P(DrawerPixelTest, OffScreenTargetHoldsWhatWasDrawnIntoIt) {
   EXPECT_TRUE(near(70, 50, Black));
 }
 
+// Tiled, the target counts its texture coordinates from the top too: offset (0, 0) and size (1, 1)
+// over the whole area show it as it was drawn.
+TEST_P(DrawerPixelTest, OffScreenTargetTilesUpright) {
+  ASSERT_TRUE(drawer->canSupport(Drawer::FrameBuffer));
+  drawer->startFrameBufferDrawing();
+  drawer->beginDrawing();
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(320, 30), RedColour, 1);  // a band along the area's top
+  drawer->endFrameBufferDrawing();
+  drawer->beginDrawing();
+  drawer->drawTiledImage(drawer->getFrameBufferImage(), TwoFloats(0, 0), TwoFloats(320, 180), TwoFloats(0, 0), One,
+                         WhiteColour, 1);
+  read();
+  EXPECT_TRUE(near(160, 15, Red));
+  EXPECT_TRUE(near(160, 90, Black));
+  EXPECT_TRUE(near(160, 165, Black));
+}
+
 TEST_P(DrawerPixelTest, BlendModes) {
   LogCapture log;
   drawer->beginDrawing();
