@@ -271,6 +271,7 @@ void GLESDrawer::setProjectionAndBlending() {
   loadOrthoProjection(drawingAreaSize.x, drawingAreaSize.y);
   GLDrawerCommon::setPremultipliedBlending();
   opaqueReplaces = true;
+  blendEnabled = true;
 }
 
 // ---- Vertex arrays and buffers ----

@@ -301,6 +301,9 @@ private:
   // Whether the blend state lets an opaque source replace the destination exactly (one or source
   // alpha, and one minus source alpha, added): fillRect then draws an opaque colour unblended.
   bool opaqueReplaces = false;
+  // Whether blending is on: initialise switches it on, a custom blend mode may switch it off (read
+  // back once after its apply); the unblended fill switches it back on only when it was on.
+  bool blendEnabled = false;
   FontRegistry fonts{logPrefix};
   GLMatrix projection;
   GLMatrix modelview;

@@ -305,8 +305,9 @@ void GLESDrawer::drawFillWithFillShader(const ThreeFloats& colour, float alpha) 
   }
   gl->glUniformMatrix4fv(fill.modelviewLocation, 1, GL_FALSE, modelview.matrix);
   gl->glUniform4f(fill.colourLocation, colour.x * alpha, colour.y * alpha, colour.z * alpha, alpha);
-  // Blending would give the source exactly: skip reading the destination.
-  const bool unblended = alpha == 1.0f && opaqueReplaces;
+  // Blending would give the source exactly: skip reading the destination. Without blending there
+  // is nothing to skip (nor to switch back on).
+  const bool unblended = alpha == 1.0f && opaqueReplaces && blendEnabled;
   if (unblended) glDisable(GL_BLEND);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   if (unblended) glEnable(GL_BLEND);
@@ -365,9 +366,17 @@ void GLESDrawer::setBlendMode(int mode) {
   GLDrawerCommon::setBlendMode(logPrefix, *gl, customBlendModes, mode);
   // Mode 0 weighs an opaque source by 1 and the destination by 0; mode 1 adds, and what a custom
   // mode sets is unknown. An id without a mode leaves the blend state as it was.
-  const auto custom = customBlendModes.find(mode);
-  if (mode == 0) opaqueReplaces = true;
-  else if (mode == 1 || (custom != customBlendModes.end() && custom->second)) opaqueReplaces = false;
+  if (mode == 0) {
+    opaqueReplaces = true;
+  } else if (mode == 1) {
+    opaqueReplaces = false;
+  } else {
+    const auto custom = customBlendModes.find(mode);
+    if (custom == customBlendModes.end() || !custom->second) return;
+    opaqueReplaces = false;
+    // It may also have switched blending on or off, which the built-in modes leave as it is.
+    blendEnabled = glIsEnabled(GL_BLEND) == GL_TRUE;
+  }
 }
 
 void GLESDrawer::registerCustomBlendMode(int id, CustomBlendMode* mode) {

@@ -550,6 +550,27 @@ TEST_P(DrawerPixelTest, ACustomBlendModeHoldsForOpaqueFills) {
   EXPECT_TRUE(near(30, 10, Blue));
 }
 
+// A custom mode may switch blending off. The built-in modes set the function alone, so blending
+// stays off, opaque fills included, in both drawers.
+TEST_P(DrawerPixelTest, BlendingSwitchedOffByACustomModeStaysOff) {
+  class NoBlending : public Drawer::CustomBlendMode {
+  public:
+    void apply() override { glDisable(GL_BLEND); }
+  } off;
+  drawer->registerCustomBlendMode(6, &off);
+  drawer->beginDrawing();
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(40, 20), RedColour, 1);
+  drawer->setBlendMode(6);
+  drawer->setBlendMode(0);
+  drawer->fillRect(TwoFloats(60, 0), TwoFloats(20, 20), ThreeFloats(0, 0, 1), 1);  // opaque
+  // Unblended, half-transparent green replaces the red beneath it.
+  drawer->fillRect(TwoFloats(0, 0), TwoFloats(20, 20), ThreeFloats(0, 1, 0), 0.5f);
+  read();
+  EXPECT_TRUE(near(10, 10, Rgb{0, 128, 0}));
+  EXPECT_TRUE(near(30, 10, Red));
+  EXPECT_TRUE(near(70, 10, Blue));
+}
+
 // ---- Aspect modes, each in its own window ----
 
 struct AspectCase;
