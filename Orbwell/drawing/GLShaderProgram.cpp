@@ -34,14 +34,19 @@ GLShaderProgram::Built GLShaderProgram::buildQuietly(const GLExtensions& gl, con
   built.vertexShader = compile(gl, GL_VERTEX_SHADER, vertexSource, built.vertexCompiled);
   built.fragmentShader = compile(gl, GL_FRAGMENT_SHADER, fragmentSource, built.fragmentCompiled);
   built.program = gl.glCreateProgram();
-  if (built.program == 0) return built;
-  gl.glAttachShader(built.program, built.vertexShader);
-  gl.glAttachShader(built.program, built.fragmentShader);
-  if (bindAttributes) bindAttributes(built.program);
-  gl.glLinkProgram(built.program);
-  GLint status = 0;
-  gl.glGetProgramiv(built.program, GL_LINK_STATUS, &status);
-  built.linked = status != 0;
+  if (built.program != 0) {
+    gl.glAttachShader(built.program, built.vertexShader);
+    gl.glAttachShader(built.program, built.fragmentShader);
+    if (bindAttributes) bindAttributes(built.program);
+    gl.glLinkProgram(built.program);
+    GLint status = 0;
+    gl.glGetProgramiv(built.program, GL_LINK_STATUS, &status);
+    built.linked = status != 0;
+  }
+  // Attached, the shaders are only flagged: they stay readable (their info logs) and go with the
+  // program. Without a program they go now.
+  gl.glDeleteShader(built.vertexShader);
+  gl.glDeleteShader(built.fragmentShader);
   OBW_GL_CHECK();
   return built;
 }
@@ -82,10 +87,7 @@ GLShaderProgram::Built GLShaderProgram::load(const Drawer& drawer, const wchar_t
 }
 
 void GLShaderProgram::destroy(const GLExtensions& gl, const Built& built) {
-  // A shader still attached would live on until its program went; the program goes first.
   if (built.program != 0) gl.glDeleteProgram(built.program);
-  if (built.vertexShader != 0) gl.glDeleteShader(built.vertexShader);
-  if (built.fragmentShader != 0) gl.glDeleteShader(built.fragmentShader);
   OBW_GL_CHECK();
 }
 

@@ -11,6 +11,7 @@ struct GLExtensions;
 struct GLShaderProgram {
   struct Built {
     unsigned int program = 0;  // 0 when no program object could be made
+    // Flagged for deletion once attached: they live as long as the program (not at all without one).
     unsigned int vertexShader = 0;
     unsigned int fragmentShader = 0;
     bool vertexCompiled = false;
@@ -21,7 +22,8 @@ struct GLShaderProgram {
   };
 
   // Converts both sources to UTF-8, compiles them, and links them into a new program, calling
-  // bindAttributes(program) (when given) between attaching and linking. Logs compile and link
+  // bindAttributes(program) (when given) between attaching and linking; deleting the program
+  // deletes the shaders too. Logs compile and link
   // failures (after logPrefix, naming the shader) and then the info logs of both shaders and the
   // program; a failed compile or link still yields the program. Needs gl.shaders.
   static Built build(const wchar_t* logPrefix, const GLExtensions& gl, const std::wstring& vertexSource,
@@ -37,7 +39,7 @@ struct GLShaderProgram {
   static Built buildQuietly(const GLExtensions& gl, const std::wstring& vertexSource,
                             const std::wstring& fragmentSource,
                             const std::function<void(unsigned int program)>& bindAttributes = nullptr);
-  // Deletes the program and both shaders of a build.
+  // Deletes the program of a build, and with it both shaders.
   static void destroy(const GLExtensions& gl, const Built& built);
   // Logs "infologLength = " with the length of the object's info log (a shader's or a program's),
   // then the log itself when there is one; nothing without GL 2.0 shaders.

@@ -108,6 +108,21 @@ TEST_P(DrawerPixelTest, CapabilitiesAreLoggedWithTheirAnswer) {
   EXPECT_EQ(log.countContaining(L"canSupport("), 3);
 }
 
+// A program takes its shader objects along: loading it (again under a name in use, too) and
+// releasing it leaves no GL object behind.
+TEST_P(DrawerPixelTest, ShadersLoadedAndReleasedLeaveNoObjects) {
+  const wchar_t* const vertex = L"#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+  const wchar_t* const fragment = L"#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+  gltest::LiveObjectCounter live;
+  const gltest::LiveObjects before = live.count();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(drawer->loadShader(vertex, fragment, L"Plain"));
+    ASSERT_TRUE(drawer->loadShader(vertex, fragment, L"Plain"));  // the first program stays
+    drawer->releaseShader(L"Plain");
+  }
+  EXPECT_EQ(live.count(), before);
+}
+
 TEST_P(DrawerPixelTest, FillsArePremultipliedAndGradientsShadeTopToBottom) {
   drawer->beginDrawing();
   drawer->fillRect(TwoFloats(10, 10), TwoFloats(50, 30), RedColour, 1);
