@@ -113,7 +113,8 @@ public:
   // 27. An untextured rectangle shaded from top to bottom.
   virtual void fillGradient(const TwoFloats& position, const TwoFloats& size, const ThreeFloats& topColour,
                             const ThreeFloats& bottomColour, float topAlpha, float bottomAlpha) = 0;
-  // 28-30. Multiply onto the current transform until the next beginDrawing.
+  // 28-30. Multiply onto the current transform until the next beginDrawing (or, in GLESDrawer,
+  //        startFrameBufferDrawing).
   virtual void translate(const TwoFloats& offset) = 0;
   virtual void scale(const TwoFloats& factors) = 0;
   virtual void rotate(float angle, const TwoFloats& pivot) = 0;
@@ -121,7 +122,8 @@ public:
   virtual void setViewport(const TwoFloats& position, const TwoFloats& size) = 0;
   // 32. Restores the viewport and projection of initialise.
   virtual void resetViewport() = 0;
-  // 33. Redirects drawing into "-frame-buffer-image-".
+  // 33. Redirects drawing into "-frame-buffer-image-". GLESDrawer also resets the current transform;
+  //     GLImmediateDrawer keeps it.
   virtual void startFrameBufferDrawing() = 0;
   // 34. Returns drawing to the window and calls resetViewport.
   virtual void endFrameBufferDrawing() = 0;

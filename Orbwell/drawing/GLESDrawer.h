@@ -142,7 +142,8 @@ public:
   // The viewport operations send the projection to the current program.
   void setViewport(const TwoFloats& position, const TwoFloats& size) override;
   void resetViewport() override;
-  // Draws into the target with the window's projection: it holds the area's bottom row first.
+  // Draws into the target with the window's projection: it holds the area's bottom row first. Also
+  // resets the modelview to identity (the immediate drawer keeps its current transform).
   void startFrameBufferDrawing() override;
   void endFrameBufferDrawing() override;
   // The transforms multiply onto the modelview, which the next draw sends to the current program.
