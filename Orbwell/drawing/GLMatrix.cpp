@@ -36,7 +36,10 @@ void GLMatrix::pop() {
   matrixStack.pop();
 }
 
-void GLMatrix::clear() { std::stack<boost::array<float, 16>>().swap(matrixStack); }
+void GLMatrix::clear() {
+  // Popped, not swapped with a new stack, which would allocate at every frame end.
+  while (!matrixStack.empty()) matrixStack.pop();
+}
 
 void GLMatrix::translate(float x, float y, float z) {
   setIdentity(tempMatrix);

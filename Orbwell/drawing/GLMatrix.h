@@ -18,7 +18,7 @@ public:
   void push();
   // matrix = the matrix saved last, which leaves the stack; identity when nothing is saved.
   void pop();
-  // Drops every saved matrix; matrix is unchanged.
+  // Drops every saved matrix without allocating; matrix is unchanged.
   void clear();
 
   // matrix = matrix x translation by (x, y, z).
