@@ -64,6 +64,9 @@ bool SDL1_2AudioDevice::start() {
   OBW_LOG(L"SDL1.2AudioDevice: Desired audioSpec: " << numInputs << L"(in) " << numOutputs
                                                       << L"(out); samplerate: " << samplerate);
 
+  // SDL 1.2 has one audio output: open already (by another device) means this open fails, and
+  // closing after it would stop that device's sound.
+  const bool openBefore = SDL_GetAudioStatus() != SDL_AUDIO_STOPPED;
   // No "obtained" spec: SDL then converts to whatever the hardware takes, so the callback always
   // sees exactly the requested 16-bit format, channel count and rate.
   if (SDL_OpenAudio(audioSpec, nullptr) < 0) {
@@ -72,7 +75,7 @@ bool SDL1_2AudioDevice::start() {
     OBW_LOG(L"SDL1.2AudioDevice: Could not open audio device: " << error);
     // SDL 1.2 counts its audio part as started even when no driver opened, and then refuses every
     // later open with "No available audio device": closing resets it, so a later start can succeed.
-    SDL_CloseAudio();
+    if (!openBefore) SDL_CloseAudio();
     delete audioSpec;
     audioSpec = nullptr;
     return false;

@@ -23,7 +23,8 @@ public:
   void setAPI(const std::wstring& api) override;                                    // no effect
   void setDevices(const std::wstring& input, const std::wstring& output) override;  // no effect
   // Opens SDL audio (16-bit signed, 4096 frames a buffer; SDL converts to whatever the hardware
-  // takes) and unpauses it. Asserts a callback; false when running already or when SDL fails (logged).
+  // takes) and unpauses it. Asserts a callback; false when running already or when SDL fails (logged),
+  // as it does while another device has SDL's one output open: that device plays on.
   bool start() override;
   // Pauses and closes SDL audio, then frees the work buffer; no callback runs after it returns.
   void stop() override;

@@ -200,6 +200,43 @@ TEST(SDL1_2AudioDevice, AFailedOpenDoesNotBlockALaterStart) {
   }
 }
 
+// SDL 1.2 has one audio output: while one device runs, another's start fails, and the running one
+// plays on (its callback keeps coming); once it stops, the other starts.
+TEST(SDL1_2AudioDevice, AFailedStartBesideARunningDeviceLeavesItPlaying) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Silence playing, refused;
+  SDL1_2AudioDevice first;
+  first.setCallback(&playing);
+  ASSERT_TRUE(first.start());
+  ASSERT_TRUE(testwait::until(testwait::ceiling(30), [&] { return playing.calls.load() > 0; },
+                              std::chrono::milliseconds(5)))
+      << "the first device's callback never came";
+  float* const buffer = SDL1_2AudioDevice::floatBuffer;
+
+  SDL1_2AudioDevice second;
+  second.setCallback(&refused);
+  LogCapture log;
+  EXPECT_FALSE(second.start());
+  EXPECT_FALSE(second.isRunning());
+  EXPECT_EQ(1, log.countStartingWith(L"SDL1.2AudioDevice: Could not open audio device: "));
+  EXPECT_TRUE(first.isRunning());
+  EXPECT_EQ(buffer, SDL1_2AudioDevice::floatBuffer) << "the running device keeps its work buffer";
+
+  const int calls = playing.calls.load();
+  EXPECT_TRUE(testwait::until(testwait::ceiling(30), [&] { return playing.calls.load() >= calls + 3; },
+                              std::chrono::milliseconds(5)))
+      << "the first device's callback came " << playing.calls.load() - calls
+      << " times after the second's failed start";
+  EXPECT_EQ(0, refused.calls.load());
+
+  first.stop();
+  EXPECT_TRUE(second.start()) << "the output is free again";
+  EXPECT_TRUE(testwait::until(testwait::ceiling(30), [&] { return refused.calls.load() > 0; },
+                              std::chrono::milliseconds(5)))
+      << "the second device's callback never came";
+  second.stop();
+}
+
 // A known sound through the device into SDL's disk driver: after its onset the file holds the
 // decoded sound, mixed at the centre and converted to 16 bits, sample for sample.
 TEST(SDL1_2AudioDevice, TriggeredSoundReachesTheDiskDriver) {
