@@ -101,7 +101,7 @@ void addVoices(bool unity, float* out, int frames, int count, const float* const
 StreamingSound::StreamingSound() : nextCallback(callbacks.end()), fadeLevel(0.0f), fadingOut(false),
                                    mixing(false), refilling(false) {
   for (int i = 0; i < NumBuffers; ++i) bufferNeedsFilling[i].store(false);
-  std::memset(buffers, 0, sizeof(buffers));
+  std::memset(ring, 0, sizeof(ring));
 }
 
 void StreamingSound::setFade(bool newFade) {
@@ -198,7 +198,7 @@ void StreamingSound::startPlaying(boost::shared_ptr<SoundFileLoader> newLoader) 
   currentBuffer = 0;
   for (int i = 0; i < NumBuffers; ++i) {
     bufferNeedsFilling[i].store(false, std::memory_order_relaxed);
-    std::memcpy(buffers[i], initialBuffers[i].data(), sizeof(float) * BufferSize * 2);
+    std::memcpy(buffer(i), initialBuffers[i].data(), sizeof(float) * BufferSize * 2);
   }
   refillCursor = 0;
   streamEnded = false;
@@ -236,7 +236,8 @@ struct StreamingSound::Plan {
     int start;  // first output frame
     int frames;
   };
-  // Runs follow each other from output frame 0; one that continues the last one's source joins it.
+  // Runs follow each other from output frame 0; one that continues the last one's source joins it
+  // (a source is the preloaded array or the ring, each one array, so the joined run stays inside it).
   void add(const float* source, int start, int frames) {
     if (count > 0) {
       Run& last = runs[count - 1];
@@ -419,7 +420,7 @@ void StreamingSound::play(float* output, int frames, Plan* plan) {
       bool usedUp = false;
       for (int i = 0; i < releasedCount; ++i) usedUp = usedUp || released[i] == currentBuffer;
       if (usedUp || bufferNeedsFilling[currentBuffer].load(std::memory_order_acquire)) break;
-      src = buffers[currentBuffer] + 2 * bufferPosition;
+      src = buffer(currentBuffer) + 2 * bufferPosition;
       if (n > BufferSize - bufferPosition) n = BufferSize - bufferPosition;
     } else {
       src = preLoadedData + 2 * playPosition;
@@ -516,23 +517,23 @@ int StreamingSound::mixRamp(float* out, const float* src, int frames, float mulL
 }
 
 void StreamingSound::refill(int index) {
-  float* buffer = buffers[index];
+  float* const target = buffer(index);
   int got = 0;
   if (!streamEnded) {
     assert(loader);
-    got = loader->loadChunk(buffer, readPosition, BufferSize * 2, 0);
+    got = loader->loadChunk(target, readPosition, BufferSize * 2, 0);
     if (got < BufferSize) {
       if (loop) {
         // The file's beginning continues the buffer right after its end.
         readPosition = 0;
-        got = loader->loadChunk(buffer, readPosition, BufferSize * 2, got);
+        got = loader->loadChunk(target, readPosition, BufferSize * 2, got);
       } else {
         streamEnded = true;
         if (fade) fadingOut.store(true);
       }
     }
   }
-  if (got < BufferSize) std::memset(buffer + 2 * got, 0, sizeof(float) * 2 * (BufferSize - got));
+  if (got < BufferSize) std::memset(target + 2 * got, 0, sizeof(float) * 2 * (BufferSize - got));
 }
 
 void StreamingSound::threadUpdate() {

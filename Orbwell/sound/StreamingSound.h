@@ -94,7 +94,10 @@ private:
   void refill(int index);
 
   boost::shared_ptr<SoundFileLoader> loader;
-  float buffers[NumBuffers][BufferSize * 2];
+  // The stream ring: NumBuffers buffers of BufferSize frames, one after the other in one array, so
+  // that a stretch going on from one buffer's end into the next one's start is one run of it.
+  float ring[NumBuffers * BufferSize * 2];
+  float* buffer(int index) { return ring + index * BufferSize * 2; }
   int currentBuffer = 0;   // audio thread
   int bufferPosition = 0;  // audio thread
   // Set by the audio thread after its last read of a buffer (release), cleared by the worker after
