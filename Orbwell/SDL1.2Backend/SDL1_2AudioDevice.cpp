@@ -180,6 +180,13 @@ inline __attribute__((always_inline)) void toShorts(const float* __restrict in, 
   }
 }
 
+void toFloatsPortable(const unsigned char* __restrict stream, float* __restrict out, int samples) {
+  toFloats(stream, out, samples);
+}
+void toShortsPortable(const float* __restrict in, unsigned char* __restrict stream, int samples) {
+  toShorts(in, stream, samples);
+}
+
 // On x86-64 the conversions are also built for AVX2, taken when the processor has it (decided
 // once, before main).
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -199,14 +206,22 @@ void SDL1_2AudioDevice::shortsToFloats(const unsigned char* __restrict stream, f
 #if defined(__x86_64__) && defined(__GNUC__)
   if (HasAvx2) return toFloatsAvx2(stream, out, samples);
 #endif
-  toFloats(stream, out, samples);
+  toFloatsPortable(stream, out, samples);
 }
 
 void SDL1_2AudioDevice::floatsToShorts(const float* __restrict in, unsigned char* __restrict stream, int samples) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (HasAvx2) return toShortsAvx2(in, stream, samples);
 #endif
-  toShorts(in, stream, samples);
+  toShortsPortable(in, stream, samples);
+}
+
+std::vector<SDL1_2AudioDevice::Conversions> SDL1_2AudioDevice::conversionBuilds() {
+  std::vector<Conversions> builds(1, Conversions{"portable", &toFloatsPortable, &toShortsPortable});
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2) builds.push_back(Conversions{"AVX2", &toFloatsAvx2, &toShortsAvx2});
+#endif
+  return builds;
 }
 
 void SDL1_2AudioDevice::sdlAudioCallback(void* userData, unsigned char* stream, int length) {

@@ -47,6 +47,16 @@ public:
   // The buffers do not overlap.
   static void floatsToShorts(const float* in, unsigned char* stream, int samples);
 
+  // A build of the two conversions above: the portable one, and on x86-64 an AVX2 one, which the
+  // two take where the processor has AVX2.
+  struct Conversions {
+    const char* name;
+    void (*shortsToFloats)(const unsigned char* stream, float* out, int samples);
+    void (*floatsToShorts)(const float* in, unsigned char* stream, int samples);
+  };
+  // Every build this processor can run, so that tests check each, not only the one taken here.
+  static std::vector<Conversions> conversionBuilds();
+
   // The float work buffer handed to the callback: one for the process (SDL 1.2 has one audio
   // output), allocated by start and freed by stop; null while no device runs.
   static float* floatBuffer;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,17 +83,26 @@ TEST(SDL1_2AudioDevice, ShortToFloatIsNotClamped) {
 
 // The conversions run a chunk of samples at a time with exact shortcuts; against the plain
 // definitions they must agree on every 16-bit value, and on floats of every size and kind, also
-// in the last samples of a call that are no whole chunk.
+// in the last samples of a call that are no whole chunk. So must every build of them (the one
+// this processor takes, and the others it can run), not only the one taken.
 TEST(SDL1_2AudioDevice, ConversionsAgreeWithTheirDefinitions) {
+  std::vector<SDL1_2AudioDevice::Conversions> builds = SDL1_2AudioDevice::conversionBuilds();
+  std::vector<std::string> names;
+  for (const SDL1_2AudioDevice::Conversions& b : builds) names.push_back(b.name);
+  EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "portable"));
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) {
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "AVX2"));
+  }
+#endif
+  builds.insert(builds.begin(), SDL1_2AudioDevice::Conversions{"taken", &SDL1_2AudioDevice::shortsToFloats,
+                                                                &SDL1_2AudioDevice::floatsToShorts});
+
   std::vector<unsigned char> shorts;
   for (int v = -32768; v <= 32767; ++v) {
     shorts.push_back(static_cast<unsigned char>(v & 0xff));
     shorts.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
   }
-  std::vector<float> floats(65536);
-  SDL1_2AudioDevice::shortsToFloats(shorts.data(), floats.data(), 65536);
-  for (int v = -32768; v <= 32767; ++v) ASSERT_EQ(static_cast<float>(v / 32767.0), floats[v + 32768]) << v;
-
   // Bit patterns spread over all floats (both signs, tiny to huge, infinities and NaNs), and
   // every float just around the points where the truncated product steps.
   std::vector<float> in;
@@ -109,14 +120,22 @@ TEST(SDL1_2AudioDevice, ConversionsAgreeWithTheirDefinitions) {
   in.push_back(std::numeric_limits<float>::infinity());
   in.push_back(-std::numeric_limits<float>::quiet_NaN());
   in.resize(in.size() / 16 * 16 + 5);  // a call ending inside a chunk
-  std::vector<unsigned char> out(2 * in.size());
-  SDL1_2AudioDevice::floatsToShorts(in.data(), out.data(), static_cast<int>(in.size()));
-  for (size_t i = 0; i < in.size(); ++i) {
-    const float v = in[i];
-    const float clamped = v > 1.0f ? 1.0f : (v >= -1.0f ? v : (v < -1.0f ? -1.0f : 0.0f));
-    const int16_t expected = static_cast<int16_t>(static_cast<int>(clamped * 32767.0));
-    const int16_t got = static_cast<int16_t>(out[2 * i] | (out[2 * i + 1] << 8));
-    ASSERT_EQ(expected, got) << "float " << std::hexfloat << v << " at " << i;
+
+  for (const SDL1_2AudioDevice::Conversions& build : builds) {
+    std::vector<float> floats(65536);
+    build.shortsToFloats(shorts.data(), floats.data(), 65536);
+    for (int v = -32768; v <= 32767; ++v)
+      ASSERT_EQ(static_cast<float>(v / 32767.0), floats[v + 32768]) << build.name << " build, " << v;
+
+    std::vector<unsigned char> out(2 * in.size());
+    build.floatsToShorts(in.data(), out.data(), static_cast<int>(in.size()));
+    for (size_t i = 0; i < in.size(); ++i) {
+      const float v = in[i];
+      const float clamped = v > 1.0f ? 1.0f : (v >= -1.0f ? v : (v < -1.0f ? -1.0f : 0.0f));
+      const int16_t expected = static_cast<int16_t>(static_cast<int>(clamped * 32767.0));
+      const int16_t got = static_cast<int16_t>(out[2 * i] | (out[2 * i + 1] << 8));
+      ASSERT_EQ(expected, got) << build.name << " build, float " << std::hexfloat << v << " at " << i;
+    }
   }
 }
 
