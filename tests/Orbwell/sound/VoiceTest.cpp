@@ -1,10 +1,13 @@
 // Tests of one voice: pan law, level and fade against the decoded tone, ends, loops, notifications,
-// and the stream ring (refill order, underrun, early end of file) with the refills driven by hand.
+// and the stream ring (refill order, underrun, early end of file) with the refills driven by hand;
+// and of many voices mixed in one pass, against one at a time and against a frame-by-frame model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Orbwell/sound/StreamingSound.h"
@@ -42,14 +45,13 @@ struct Recorder : StreamingSound::Callback {
   std::vector<long long> positions;
 };
 
-// The first `count` frames of a ramp file as a loader's initial buffers.
-void giveInitialBuffers(RampLoader& loader) {
+// The file's first NumBuffers x BufferSize frames as the loader's initial buffers, as the sounder gives them.
+void giveInitialBuffers(SoundFileLoader& loader) {
   loader.initialBuffers.assign(StreamingSound::NumBuffers, std::vector<float>(StreamingSound::BufferSize * 2));
   for (int b = 0; b < StreamingSound::NumBuffers; ++b) {
     long long position = static_cast<long long>(b) * StreamingSound::BufferSize;
     loader.loadChunk(loader.initialBuffers[b].data(), position, StreamingSound::BufferSize * 2, 0);
   }
-  loader.calls = 0;
 }
 
 }  // namespace
@@ -410,4 +412,147 @@ TEST(StreamingSound, VoicesMixedTogetherSumAsOneAtATime) {
   EXPECT_FALSE(together.voices[5]->isActive()) << "the one-shot ended";
   EXPECT_EQ(1u, together.timed.times.size());
   EXPECT_EQ(alone.timed.times.size(), together.timed.times.size());
+}
+
+namespace {
+// A voice as its contract defines it, one frame at a time: each output float gets the source float
+// x fade x level x pan gain x 0.5, in that order; then the fade and the level take their step, and
+// the sound ends or loops at its length. A fade-out ends the voice on the frame that takes the fade
+// to 0 or below.
+struct ModelVoice {
+  const std::vector<float>* source;  // the decoded sound, interleaved stereo
+  bool loop;
+  float pan;
+  float fade;
+  float level;
+  float target;
+  bool fadingOut = false;
+  bool active = true;
+  long long position = 0;
+
+  void add(float* out, int frames) {
+    const float gainL = pan < 0.5f ? 1.0f : 2.0f * (1.0f - pan);
+    const float gainR = pan < 0.5f ? 2.0f * pan : 1.0f;
+    const long long length = static_cast<long long>(source->size() / 2);
+    for (int k = 0; k < frames && active; ++k) {
+      const float* frame = source->data() + 2 * position;
+      out[2 * k] += frame[0] * fade * level * gainL * 0.5f;
+      out[2 * k + 1] += frame[1] * fade * level * gainR * 0.5f;
+      ++position;
+      if (fadingOut) {
+        fade -= 1e-5f;
+        if (!(fade > 0.0f)) active = false;
+      } else if (fade < 1.0f) {
+        fade += 1e-5f;
+      }
+      if (target > level) level = std::min(level + 0.001f, target);
+      if (target < level) level = std::max(level - 0.001f, target);
+      if (position == length) {
+        if (loop)
+          position = 0;
+        else
+          active = false;
+      }
+    }
+  }
+};
+}  // namespace
+
+// Many voices of every kind mixed together, against the plain frame-by-frame model of each, added
+// in voice order: bit for bit, block after block, through ring-buffer ends, loops of the file,
+// fades in and out, level ramps and a one-shot's end.
+TEST(StreamingSound, VoicesMixedTogetherMatchTheFrameByFrameModel) {
+  static const std::vector<float> three = {0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f};
+  const std::vector<float>& tone = shortTone();  // 20000 frames, preloaded
+  const std::string longPath = soundtest::toneFile("Stereo50k", 50000, 2);
+  const std::vector<float> longTone = soundtest::decodeAll(longPath);  // streamed, looping every 50000 frames
+  ASSERT_EQ(2u * 50000, longTone.size());
+  boost::shared_ptr<SoundFileLoader> stream = soundtest::loaderFor(longPath);
+  giveInitialBuffers(*stream);
+
+  enum Source { Tone, Stream, Three };
+  struct Kind {
+    const char* what;
+    Source source;
+    bool loop, fade;
+    float pan, level;
+    bool ramp;       // to `level` from 1, by the level step
+    int offset;      // frames played before the compared blocks
+    int stopBlock;   // the block before which it is stopped (with fade: fades out), or -1
+  };
+  std::vector<Kind> kinds = {
+      {"preloaded", Tone, true, false, 0.5f, 1.0f, false, 0, -1},
+      {"preloaded panned left", Tone, true, false, 0.2f, 1.0f, false, 1234, -1},
+      {"preloaded panned right", Tone, true, false, 0.9f, 1.0f, false, 5000, -1},
+      {"preloaded one-shot", Tone, false, false, 0.5f, 1.0f, false, 3000, -1},
+      {"streamed", Stream, true, false, 0.5f, 1.0f, false, 0, -1},
+      {"streamed panned", Stream, true, false, 0.35f, 1.0f, false, 7000, -1},
+      {"streamed fading in", Stream, true, true, 0.6f, 0.8f, false, 300, -1},
+      {"preloaded fading in at a lower level", Tone, true, true, 0.45f, 0.6f, false, 2501, -1},
+      {"preloaded fading in, then out", Tone, true, true, 0.5f, 1.0f, false, 0, 3},
+      {"streamed at a lower level", Stream, true, false, 0.5f, 0.7f, false, 9000, -1},
+      {"preloaded ramping its level", Tone, true, false, 0.5f, 0.25f, true, 100, -1},
+      {"streamed stopped", Stream, true, false, 0.7f, 1.0f, false, 2000, 5},
+      {"three frames looping", Three, true, false, 0.5f, 1.0f, false, 1, -1},
+  };
+  for (int i = 0; i < 18; ++i)  // steady voices enough for full batches
+    kinds.push_back({"preloaded in the chorus", Tone, true, false, i / 17.0f, 1.0f, false, 611 * i, -1});
+
+  std::vector<std::unique_ptr<StreamingSound>> voices;
+  std::vector<ModelVoice> models;
+  std::vector<float> scratch(2 * 20000);
+  for (const Kind& k : kinds) {
+    const std::vector<float>& source = k.source == Tone ? tone : (k.source == Stream ? longTone : three);
+    voices.emplace_back(new StreamingSound);
+    StreamingSound& voice = *voices.back();
+    voice.setLoop(k.loop);
+    voice.setFade(k.fade);
+    voice.setPan(k.pan);
+    voice.setLevel(k.level, k.ramp);
+    if (k.source == Stream)
+      voice.startPlaying(stream);
+    else
+      voice.startPlaying(const_cast<float*>(source.data()), static_cast<int>(source.size()), L"Sound");
+    models.push_back(ModelVoice{&source, k.loop, k.pan, k.fade ? 1e-5f : 1.0f, k.ramp ? 1.0f : k.level, k.level});
+    voice.getAudio(scratch.data(), k.offset);
+    voice.threadUpdate();
+    models.back().add(scratch.data(), k.offset);
+  }
+  std::vector<StreamingSound*> pointers;
+  for (const std::unique_ptr<StreamingSound>& v : voices) pointers.push_back(v.get());
+
+  const int blocks = 30;  // past the fade-ins' end, and two loops of the streamed file
+  for (int block = 0; block < blocks; ++block) {
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      if (kinds[i].stopBlock != block) continue;
+      voices[i]->stopPlaying();
+      if (kinds[i].fade)
+        models[i].fadingOut = true;
+      else
+        models[i].active = false;
+    }
+    std::vector<float> mixed(2 * 4096, 0.0f);
+    std::vector<float> expected(2 * 4096, 0.0f);
+    StreamingSound::mixVoices(pointers.data(), static_cast<int>(pointers.size()), mixed.data(), 4096);
+    for (ModelVoice& model : models)
+      if (model.active) model.add(expected.data(), 4096);
+    for (int i = 0; i < 2 * 4096; ++i) {
+      uint32_t got, want;
+      std::memcpy(&got, &mixed[i], sizeof(got));
+      std::memcpy(&want, &expected[i], sizeof(want));
+      ASSERT_EQ(want, got) << "block " << block << " frame " << i / 2 << (i % 2 ? " right" : " left") << ": "
+                           << mixed[i] << " for " << expected[i];
+    }
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      voices[i]->threadUpdate();
+      ASSERT_EQ(models[i].active, voices[i]->isActive()) << kinds[i].what << ", block " << block;
+    }
+  }
+  // The fixture did what it is for: the ends came, and the fades in reached full gain.
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(kinds[i].loop && kinds[i].stopBlock < 0, models[i].active) << kinds[i].what;
+    if (kinds[i].fade && models[i].active) {
+      EXPECT_GE(models[i].fade, 1.0f) << kinds[i].what;
+    }
+  }
 }
