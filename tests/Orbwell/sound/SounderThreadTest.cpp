@@ -36,7 +36,12 @@ protected:
       std::vector<float> out(2 * 1024);
       while (!stopAudio.load()) {
         sounder->getAudio(nullptr, out.data(), 1024);
-        for (int f = 0; f < 1024; ++f) left.push_back(out[2 * f]);
+        long heard = 0;
+        for (int f = 0; f < 1024; ++f) {
+          left.push_back(out[2 * f]);
+          heard += out[2 * f] != 0.0f ? 1 : 0;
+        }
+        heardLeft.fetch_add(heard);
         mixed.fetch_add(1024);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -58,6 +63,7 @@ protected:
   std::thread audio;
   std::atomic<bool> stopAudio{false};
   std::atomic<long> mixed{0};  // frames mixed so far
+  std::atomic<long> heardLeft{0};  // of them, frames not silent on the left
   std::vector<float> left;  // audio thread until joined
 };
 
@@ -131,18 +137,32 @@ TEST_F(SounderThreads, RestartedVoicesEndSilentAndPlayAgain) {
   const long stopped = mixed.load();
   ASSERT_TRUE(waitForMixed(stopped + 4 * 1024)) << "the audio thread mixed only " << mixed.load() << " frames";
   const long started = mixed.load();
+  const long heardBefore = heardLeft.load();
   ASSERT_GE(sounder->triggerLoop(L"Ramp", 0.0f), 0);
-  ASSERT_TRUE(waitForMixed(started + 8 * 1024)) << "the audio thread mixed only " << mixed.load() << " frames";
+  // Well past its initial buffers (33075 frames), so that the worker's refills are heard too.
+  const long enough = 50000;
+  const bool heard = testwait::until(testwait::ceiling(60), [&] { return heardLeft.load() - heardBefore >= enough; },
+                                     std::chrono::milliseconds(5));
   finishAudio();
+  ASSERT_TRUE(heard) << "the restarted voice was heard for " << heardLeft.load() - heardBefore << " of "
+                     << mixed.load() - started << " frames mixed since its start";
 
   // A block begun after the stops holds nothing of the stopped voices.
   for (long f = stopped + 1024; f < started; ++f) ASSERT_EQ(0.0f, left[f]) << "frame " << f;
   // The voice started last is heard from the block after its start on, from its first frame, and
-  // through every block since: its first ring buffers came with its start, so it cannot run dry.
+  // through every block of its first ring buffers, which came with its start, so they cannot run dry.
   long onset = started;
   while (onset < static_cast<long>(left.size()) && left[onset] == 0.0f) ++onset;
   ASSERT_LE(onset, started + 2 * 1024) << "the restarted voice was not heard";
-  const long end = std::min(static_cast<long>(left.size()), onset + 30000);
-  ASSERT_GE(end - onset, 4 * 1024);
-  for (long f = onset; f < end; ++f) ASSERT_EQ(RampLoader::left(f - onset + 1) * 0.5f, left[f]) << "frame " << f;
+  const long initial = onset + 3 * 11025 - 1;  // its frame 0 is silent: heard from frame 1
+  ASSERT_GE(static_cast<long>(left.size()), initial);
+  for (long f = onset; f < initial; ++f) ASSERT_EQ(RampLoader::left(f - onset + 1) * 0.5f, left[f]) << "frame " << f;
+  // After them it plays on in order from the worker's refills; a late refill is a stretch of silence.
+  long long expectedFrame = 3 * 11025;
+  for (long f = initial; f < static_cast<long>(left.size()); ++f) {
+    if (left[f] == 0.0f) continue;
+    ASSERT_EQ(RampLoader::left(expectedFrame) * 0.5f, left[f]) << "frame " << f;
+    ++expectedFrame;
+  }
+  EXPECT_GE(expectedFrame, enough) << "the refilled stretch was heard in order";
 }
