@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,14 +42,17 @@ FilePath soundPath(const char* name) {
   return FilePath(std::wstring(path.begin(), path.end()));
 }
 
-// The loader's decode of the whole file as stereo floats.
-std::vector<float> decodeAll(const SoundFile& sound) {
+// The loader's decode of the whole file as stereo floats, decoded on first use.
+const std::vector<float>& decodeAll(const SoundFile& sound) {
+  static std::map<std::string, std::vector<float>> decoded;
+  auto it = decoded.find(sound.name);
+  if (it != decoded.end()) return it->second;
   boost::shared_ptr<SoundFileLoader> loader = VorbisfileLoader::creator.createLoader(soundPath(sound.name));
   std::vector<float> floats(static_cast<size_t>(2 * loader->getFileLength()));
   long long position = 0;
   const int frames = loader->loadChunk(floats.data(), position, static_cast<int>(floats.size()), 0);
   floats.resize(static_cast<size_t>(2) * frames);
-  return floats;
+  return decoded.emplace(sound.name, std::move(floats)).first->second;
 }
 
 // Serves a decoded sound from memory, so that a stream's refill costs a copy rather than a decode
@@ -91,9 +96,11 @@ std::unique_ptr<GenericFileSounder> makeSounder(const SoundFile& sound, int voic
   return sounder;
 }
 
+// The sounds come from memory: the untimed refill between the blocks is then a copy, not a decode
+// (which, run once for every block timed, made a streamed run take many minutes).
 void mixBlocks(benchmark::State& state, const SoundFile& sound) {
   const int voices = static_cast<int>(state.range(0));
-  std::unique_ptr<GenericFileSounder> sounder = makeSounder(sound, voices, false);
+  std::unique_ptr<GenericFileSounder> sounder = makeSounder(sound, voices, true);
   std::vector<float> out(2 * BlockFrames);
   for (auto _ : state) {
     sounder->getAudio(nullptr, out.data(), BlockFrames);
@@ -177,7 +184,7 @@ void countMixerBlock(void*, Uint8*, int) { mixerBlocks.fetch_add(1, std::memory_
 
 // The sound as SDL_mixer's output format takes it: the loader's stereo floats as signed 16 bits.
 std::vector<int16_t> decodeTo16Bit(const SoundFile& sound) {
-  const std::vector<float> floats = decodeAll(sound);
+  const std::vector<float>& floats = decodeAll(sound);
   std::vector<int16_t> samples(floats.size());
   SDL1_2AudioDevice::floatsToShorts(floats.data(), reinterpret_cast<unsigned char*>(samples.data()),
                                     static_cast<int>(samples.size()));
