@@ -40,6 +40,20 @@ struct Silence : AudioDeviceCallback {
   std::atomic<int> calls{0};
 };
 
+// Waits until the callback has been called `count` times in all; false when it never was.
+bool callsReach(const Silence& callback, int count) {
+  return testwait::until(testwait::ceiling(30), [&] { return callback.calls.load() >= count; },
+                         std::chrono::milliseconds(5));
+}
+
+// Starts a device whose start must fail: false, left stopped, and SDL's reason logged once.
+void expectFailedStart(SDL1_2AudioDevice& device) {
+  LogCapture log;
+  EXPECT_FALSE(device.start());
+  EXPECT_FALSE(device.isRunning());
+  EXPECT_EQ(1, log.countStartingWith(L"SDL1.2AudioDevice: Could not open audio device: "));
+}
+
 int16_t toShort(float v) {
   unsigned char bytes[2];
   SDL1_2AudioDevice::floatsToShorts(&v, bytes, 1);
@@ -178,8 +192,7 @@ TEST(SDL1_2AudioDevice, StartsOnceStopsAndRestarts) {
   EXPECT_EQ(48000.0, device.getSamplerate());
   EXPECT_EQ(2, device.getNumInputs());
   EXPECT_EQ(2, device.getNumOutputs());
-  testwait::until(testwait::ceiling(30), [&] { return callback.calls.load() > 0; }, std::chrono::milliseconds(5));
-  EXPECT_GT(callback.calls.load(), 0) << "the callback runs";
+  EXPECT_TRUE(callsReach(callback, 1)) << "the callback runs";
   device.stop();
   EXPECT_FALSE(device.isRunning());
   EXPECT_EQ(nullptr, SDL1_2AudioDevice::floatBuffer);
@@ -195,10 +208,7 @@ TEST(SDL1_2AudioDevice, FailedOpenIsLoggedAndLeavesItStopped) {
   Silence callback;
   SDL1_2AudioDevice device;
   device.setCallback(&callback);
-  LogCapture log;
-  EXPECT_FALSE(device.start());
-  EXPECT_FALSE(device.isRunning());
-  EXPECT_EQ(1, log.countStartingWith(L"SDL1.2AudioDevice: Could not open audio device: "));
+  expectFailedStart(device);
   EXPECT_EQ(nullptr, SDL1_2AudioDevice::floatBuffer);
 }
 
@@ -227,32 +237,23 @@ TEST(SDL1_2AudioDevice, AFailedStartBesideARunningDeviceLeavesItPlaying) {
   SDL1_2AudioDevice first;
   first.setCallback(&playing);
   ASSERT_TRUE(first.start());
-  ASSERT_TRUE(testwait::until(testwait::ceiling(30), [&] { return playing.calls.load() > 0; },
-                              std::chrono::milliseconds(5)))
-      << "the first device's callback never came";
+  ASSERT_TRUE(callsReach(playing, 1)) << "the first device's callback never came";
   float* const buffer = SDL1_2AudioDevice::floatBuffer;
 
   SDL1_2AudioDevice second;
   second.setCallback(&refused);
-  LogCapture log;
-  EXPECT_FALSE(second.start());
-  EXPECT_FALSE(second.isRunning());
-  EXPECT_EQ(1, log.countStartingWith(L"SDL1.2AudioDevice: Could not open audio device: "));
+  expectFailedStart(second);
   EXPECT_TRUE(first.isRunning());
   EXPECT_EQ(buffer, SDL1_2AudioDevice::floatBuffer) << "the running device keeps its work buffer";
 
   const int calls = playing.calls.load();
-  EXPECT_TRUE(testwait::until(testwait::ceiling(30), [&] { return playing.calls.load() >= calls + 3; },
-                              std::chrono::milliseconds(5)))
-      << "the first device's callback came " << playing.calls.load() - calls
-      << " times after the second's failed start";
+  EXPECT_TRUE(callsReach(playing, calls + 3)) << "the first device's callback came " << playing.calls.load() - calls
+                                              << " times after the second's failed start";
   EXPECT_EQ(0, refused.calls.load());
 
   first.stop();
   EXPECT_TRUE(second.start()) << "the output is free again";
-  EXPECT_TRUE(testwait::until(testwait::ceiling(30), [&] { return refused.calls.load() > 0; },
-                              std::chrono::milliseconds(5)))
-      << "the second device's callback never came";
+  EXPECT_TRUE(callsReach(refused, 1)) << "the second device's callback never came";
   second.stop();
 }
 
