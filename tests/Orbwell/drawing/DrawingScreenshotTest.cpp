@@ -1,6 +1,6 @@
-// Draws a test scene, takes a screenshot of it from the X server itself (ImageMagick's import, not
-// glReadPixels) and checks colours in it: proof that the picture reached the window. The test runs
-// its own X server sized to the window, so the screen holds nothing else.
+// Draws a test scene, takes a screenshot of it from the X server itself (xwd, not glReadPixels) and
+// checks colours in it: proof that the picture reached the window. The test runs its own X server
+// sized to the window, so the screen holds nothing else.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -88,18 +88,21 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
   gltest::GLDrawerFixture f;
   f.open(gltest::immediateDrawer(), Width, Height, Width, Height, AppSettings::KeepRatio);
   Drawer& d = *f.drawer;
-  d.beginDrawing();
-  d.fillGradient(TwoFloats(0, 0), TwoFloats(320, 180), ThreeFloats(0, 0, 0.3f), ThreeFloats(0, 0, 0), 1, 1);
-  d.fillRect(TwoFloats(20, 20), TwoFloats(80, 60), ThreeFloats(1, 0, 0), 1);
-  d.fillRect(TwoFloats(120, 20), TwoFloats(80, 60), ThreeFloats(0, 1, 0), 1);
-  d.fillRect(TwoFloats(220, 20), TwoFloats(80, 60), ThreeFloats(1, 1, 0), 1);
-  d.drawLine(L"-default-line-", TwoFloats(20, 120), TwoFloats(300, 120), ThreeFloats(1, 1, 1), 1);
-  const std::vector<TwoFloats> points = {TwoFloats(20, 160), TwoFloats(60, 150), TwoFloats(160, 165),
-                                         TwoFloats(260, 150), TwoFloats(300, 160)};
-  d.drawConnectedLine(L"-default-line-", points, std::vector<float>(5, 5.0f),
-                      std::vector<ThreeFloats>(5, ThreeFloats(0, 1, 1)), std::vector<float>(5, 1.0f));
-  d.endDrawing();
-  gltest::swapBuffers();
+  // Drawn again before every photograph: a frame swapped before the server showed the window may be lost.
+  auto drawScene = [&] {
+    d.beginDrawing();
+    d.fillGradient(TwoFloats(0, 0), TwoFloats(320, 180), ThreeFloats(0, 0, 0.3f), ThreeFloats(0, 0, 0), 1, 1);
+    d.fillRect(TwoFloats(20, 20), TwoFloats(80, 60), ThreeFloats(1, 0, 0), 1);
+    d.fillRect(TwoFloats(120, 20), TwoFloats(80, 60), ThreeFloats(0, 1, 0), 1);
+    d.fillRect(TwoFloats(220, 20), TwoFloats(80, 60), ThreeFloats(1, 1, 0), 1);
+    d.drawLine(L"-default-line-", TwoFloats(20, 120), TwoFloats(300, 120), ThreeFloats(1, 1, 1), 1);
+    const std::vector<TwoFloats> points = {TwoFloats(20, 160), TwoFloats(60, 150), TwoFloats(160, 165),
+                                           TwoFloats(260, 150), TwoFloats(300, 160)};
+    d.drawConnectedLine(L"-default-line-", points, std::vector<float>(5, 5.0f),
+                        std::vector<ThreeFloats>(5, ThreeFloats(0, 1, 1)), std::vector<float>(5, 1.0f));
+    d.endDrawing();
+    gltest::swapBuffers();
+  };
 
   // Screenshot rows run from the top.
   std::vector<unsigned char> pixels;
@@ -117,8 +120,10 @@ TEST(DrawingScreenshotTest, SceneReachesTheWindow) {
   const std::string raw = std::string(ORBWELL_BINARY_DIR) + "/drawing-test-scene.rgb";
   const std::string bound = "timeout " + std::to_string(60 * ORBWELL_TEST_TIME_SCALE) + " ";
   testwait::until(testwait::ceiling(60), [&] {
+    drawScene();
     pixels.clear();
-    if (run(bound + "import -display " + server.display + " -window root '" + png + "'") == 0 &&
+    // xwd reads the window without grabbing the server (import grabs it, and a stuck grab freezes it).
+    if (run(bound + "sh -c \"xwd -display " + server.display + " -root -silent | convert xwd:- '" + png + "'\"") == 0 &&
         run(bound + "convert '" + png + "' -depth 8 'rgb:" + raw + "'") == 0)
       pixels = readFile(raw);
     return pixels.size() == static_cast<size_t>(Width) * Height * 3 && near(60, 50, gltest::Rgb{255, 0, 0}) &&
