@@ -49,7 +49,10 @@ bool jpegSize(SDL_RWops* stream, long& width, long& height) {
       if (!readExactly(stream, &marker, 1)) return false;
     }
     if (marker == 0xD9 || marker == 0xDA) return false;         // end of image or scan: no frame
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
+    // No length follows: a stuffed zero (FF 00 is data, not a marker), TEM, RST0 to RST7. Reading a
+    // length after FF 00 would take another path through the file than the decoder and could skip
+    // its frame for a smaller one hidden in a comment.
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
     if (!readExactly(stream, bytes, 2)) return false;
     const int length = bigEndian16(bytes);
     if (length < 2) return false;

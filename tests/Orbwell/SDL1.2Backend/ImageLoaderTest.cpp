@@ -143,6 +143,23 @@ TEST(ImageLoaderTest, OversizedImagesAndOtherFormatsAreRefusedBeforeDecoding) {
   ASSERT_NE(frame, std::string::npos);
   putBigEndian16(bomb, frame + 5, 58112);
   putBigEndian16(bomb, frame + 7, 12040);
+  // The decoder reads FF 00 as a stuffed zero and goes on to the next marker: a frame claiming
+  // 16 x 20000 behind one, then a comment holding the real 16 x 8 frame, which the decoder skips.
+  const std::vector<char> original = readBytes(fixture("redblue.jpg"));
+  const std::size_t frameEnd = frame + 2 + ((static_cast<unsigned char>(original.at(frame + 2)) << 8) |
+                                            static_cast<unsigned char>(original.at(frame + 3)));
+  const std::vector<char> realFrame(original.begin() + frame, original.begin() + frameEnd);
+  std::vector<char> tallFrame = realFrame;
+  putBigEndian16(tallFrame, 5, 20000);
+  putBigEndian16(tallFrame, 7, 16);
+  std::vector<char> hidden(original.begin(), original.begin() + frame);
+  const std::vector<char> stuffedZero = {'\xFF', '\0', '\0', static_cast<char>(2 + tallFrame.size() + 4)};
+  hidden.insert(hidden.end(), stuffedZero.begin(), stuffedZero.end());
+  hidden.insert(hidden.end(), tallFrame.begin(), tallFrame.end());
+  const std::vector<char> comment = {'\xFF', '\xFE', '\0', static_cast<char>(2 + realFrame.size())};
+  hidden.insert(hidden.end(), comment.begin(), comment.end());
+  hidden.insert(hidden.end(), realFrame.begin(), realFrame.end());
+  hidden.insert(hidden.end(), original.begin() + frameEnd, original.end());
   // 1 x 1 24-bit BMP, which SDL_image could decode.
   std::vector<char> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0,
                            24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -158,6 +175,8 @@ TEST(ImageLoaderTest, OversizedImagesAndOtherFormatsAreRefusedBeforeDecoding) {
        L"SDL1.2ImageLoader: Could not load image. Image size 1x16385 is larger than 16384 a side."},
       {"JPEG bomb", bomb, 0,
        L"SDL1.2ImageLoader: Could not load image. Image size 12040x58112 is larger than 16384 a side."},
+      {"JPEG frame behind a stuffed zero", hidden, 0,
+       L"SDL1.2ImageLoader: Could not load image. Image size 16x20000 is larger than 16384 a side."},
       {"BMP", bmp, 0, L"SDL1.2ImageLoader: Could not load image from memory."},
   };
   for (const Case& c : cases) {
