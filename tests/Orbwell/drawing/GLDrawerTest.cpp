@@ -81,7 +81,7 @@ TEST_P(DrawerPixelTest, InitialiseRegistersTheReservedImages) {
 TEST_P(DrawerPixelTest, InitialiseLimitsFontAtlasesToTheLargestTexture) {
   close();
   FreetypeFontAtlas::creator.setMaxAtlasSide(64);
-  open(GetParam(), 320, 180, 320, 180, AppSettings::KeepRatio);
+  ASSERT_NO_FATAL_FAILURE(open(GetParam(), 320, 180, 320, 180, AppSettings::KeepRatio));
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   ASSERT_GT(largest, 64);
@@ -609,7 +609,7 @@ protected:
 
 TEST_P(DrawerAspectTest, AreaFillsItsViewport) {
   const AspectCase& c = std::get<1>(GetParam());
-  open(std::get<0>(GetParam()), c.windowW, c.windowH, 320, 180, c.mode);
+  ASSERT_NO_FATAL_FAILURE(open(std::get<0>(GetParam()), c.windowW, c.windowH, 320, 180, c.mode));
   EXPECT_EQ(drawer->getDrawingAreaSize(), c.area);
   drawer->beginDrawing();
   drawer->fillRect(TwoFloats(0, 0), drawer->getDrawingAreaSize(), WhiteColour, 1);
@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(Drawers, DrawerAspectTest,
 
 TEST_P(DrawerPixelTest, ScreenPixelsArePackedBottomRowFirst) {
   close();
-  open(GetParam(), 323, 181, 323, 181, AppSettings::KeepRatio);
+  ASSERT_NO_FATAL_FAILURE(open(GetParam(), 323, 181, 323, 181, AppSettings::KeepRatio));
   drawer->beginDrawing();
   drawer->fillRect(TwoFloats(322, 0), TwoFloats(1, 1), RedColour, 1);   // top-right pixel
   drawer->fillRect(TwoFloats(0, 180), TwoFloats(1, 1), ThreeFloats(0, 0, 1), 1);  // bottom-left pixel
