@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the generated seeds of the fuzzers in tests/fuzz/corpus: tiny Ogg Vorbis files (stereo, mono,
-# three channels at 22,050 Hz, and a chained file of two streams) and a copy of the test font whose
+# three channels at 22,050 Hz, a chained file of two streams and a chain of three cut short) and a copy of the test font whose
 # head table claims 16 units per em (its glyphs come out 128 times too large).
 # Developer tool (needs sox, vorbis-tools and python3); the results are committed.
 set -euo pipefail
@@ -26,6 +26,16 @@ oggenc -Q -q -1 --serial 2 -o "$OGG/mono.ogg" "$WORK/mono.wav"
 oggenc -Q -q -1 --serial 3 -o "$OGG/three-channels.ogg" "$WORK/three.wav"
 oggenc -Q -q -1 --serial 4 -o "$WORK/second.ogg" "$WORK/stereo.wav"
 cat "$OGG/mono.ogg" "$WORK/second.ogg" > "$OGG/chained.ogg"
+# A chain of three whose last stream stops after its first page: opening it fails in the middle of
+# the chain, the path on which libvorbisfile 1.3.7 loses the second stream's headers (tools/lsan.supp).
+python3 - "$OGG/stereo.ogg" "$OGG/mono.ogg" "$OGG/three-channels.ogg" "$OGG/chain-cut-short.ogg" <<'PY'
+import sys
+first, second, third, out = sys.argv[1:]
+data = open(third, "rb").read()
+segments = data[26]
+page = 27 + segments + sum(data[27:27 + segments])  # the header, the segment table, the body
+open(out, "wb").write(open(first, "rb").read() + open(second, "rb").read() + data[:page])
+PY
 
 FONT=tests/fuzz/corpus/font
 mkdir -p "$FONT"
