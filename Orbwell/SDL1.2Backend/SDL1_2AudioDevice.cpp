@@ -2,6 +2,8 @@
 #include "Orbwell/SDL1.2Backend/SDL1_2AudioDevice.h"
 
 #include <cassert>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include <SDL.h>
@@ -11,10 +13,23 @@
 #include "Orbwell/sound/StereoFit.h"
 
 float* SDL1_2AudioDevice::floatBuffer = nullptr;
+std::size_t SDL1_2AudioDevice::floatBufferFloats = 0;
 
 namespace {
 const int FramesPerBuffer = 4096;  // about 93 ms at 44,100 Hz
 const float SampleScale = 32767.0f;  // symmetric: full scale is +-32767, never -32768
+const int MaxChannels = 255;  // SDL_AudioSpec::channels is 8 bits
+
+// Whether the rate truncated toward zero is an int (the cast is undefined otherwise).
+bool truncatesToInt(double rate) {
+  return std::isfinite(rate) && rate > static_cast<double>(INT_MIN) - 1.0 && rate < static_cast<double>(INT_MAX) + 1.0;
+}
+
+void freeFloatBuffer() {
+  delete[] SDL1_2AudioDevice::floatBuffer;
+  SDL1_2AudioDevice::floatBuffer = nullptr;
+  SDL1_2AudioDevice::floatBufferFloats = 0;
+}
 }  // namespace
 
 SDL1_2AudioDevice::SDL1_2AudioDevice()
@@ -27,7 +42,9 @@ SDL1_2AudioDevice::~SDL1_2AudioDevice() {
   delete audioSpec;
 }
 
-void SDL1_2AudioDevice::setCallback(AudioDeviceCallback* newCallback) { callback = newCallback; }
+void SDL1_2AudioDevice::setCallback(AudioDeviceCallback* newCallback) {
+  callback.store(newCallback, std::memory_order_release);
+}
 
 void SDL1_2AudioDevice::setNumChannels(int inputs, int outputs) {
   numInputs = inputs;
@@ -41,21 +58,29 @@ void SDL1_2AudioDevice::setAPI(const std::wstring&) {}
 void SDL1_2AudioDevice::setDevices(const std::wstring&, const std::wstring&) {}
 
 bool SDL1_2AudioDevice::start() {
-  assert(callback);
+  assert(callback.load(std::memory_order_relaxed));
   if (running) return false;
+  const int channels = numInputs > numOutputs ? numInputs : numOutputs;
+  if (channels < 0 || channels > MaxChannels) {
+    OBW_LOG(L"SDL1.2AudioDevice: Cannot ask SDL for " << channels << L" channels; it takes 0 to " << MaxChannels
+                                                       << L".");
+    return false;
+  }
+  if (!truncatesToInt(samplerate)) {
+    OBW_LOG(L"SDL1.2AudioDevice: Cannot ask SDL for a samplerate of " << samplerate << L" Hz.");
+    return false;
+  }
   if (audioSpec) {
     SDL_CloseAudio();
     delete audioSpec;
     audioSpec = nullptr;
-    delete[] floatBuffer;
-    floatBuffer = nullptr;
+    freeFloatBuffer();
   }
 
   audioSpec = new SDL_AudioSpec();
   std::memset(audioSpec, 0, sizeof(SDL_AudioSpec));
   audioSpec->freq = static_cast<int>(samplerate);
   audioSpec->format = AUDIO_S16LSB;
-  const int channels = numInputs > numOutputs ? numInputs : numOutputs;
   audioSpec->channels = static_cast<Uint8>(channels);
   audioSpec->samples = FramesPerBuffer;
   audioSpec->callback = &SDL1_2AudioDevice::sdlAudioCallback;
@@ -67,8 +92,9 @@ bool SDL1_2AudioDevice::start() {
   // SDL 1.2 has one audio output: open already (by another device) means this open fails, and
   // closing after it would stop that device's sound.
   const bool openBefore = SDL_GetAudioStatus() != SDL_AUDIO_STOPPED;
-  // No "obtained" spec: SDL then converts to whatever the hardware takes, so the callback always
-  // sees exactly the requested 16-bit format, channel count and rate.
+  const SDL_AudioSpec requested = *audioSpec;
+  // No "obtained" spec: SDL then converts to whatever the hardware takes, and the callback sees the
+  // request as SDL completed it in place (0 channels or 0 Hz become its defaults).
   if (SDL_OpenAudio(audioSpec, nullptr) < 0) {
     std::wstring error;
     UTF8File::charToWstring(SDL_GetError(), error);
@@ -81,15 +107,21 @@ bool SDL1_2AudioDevice::start() {
     return false;
   }
 
-  // What SDL grants the callback is the request itself (SDL converts behind it).
-  numInputs = audioSpec->channels;
-  numOutputs = audioSpec->channels;
+  // What SDL grants the callback is the completed request (SDL converts behind it).
+  const int granted = audioSpec->channels;
+  assert(granted >= 1 && "SDL grants at least one channel");
+  numInputs = granted;
+  numOutputs = granted;
   samplerate = audioSpec->freq;
+  if (audioSpec->freq != requested.freq || audioSpec->format != requested.format ||
+      audioSpec->channels != requested.channels || audioSpec->samples != requested.samples) {
+    OBW_LOG(L"SDL1.2AudioDevice: Obtained audioSpec different to requested.");
+  }
 
-  // channels x (buffer bytes) floats: room for the two floats per frame the mixer writes whatever
-  // the channel count.
-  const size_t floats = static_cast<size_t>(2) * channels * channels * audioSpec->samples;
-  floatBuffer = new float[floats]();
+  // Granted channels x (buffer bytes) floats: room for the callback's frames in that count, and for
+  // the two floats per frame the mixer writes whatever the count.
+  floatBufferFloats = static_cast<std::size_t>(2) * granted * granted * audioSpec->samples;
+  floatBuffer = new float[floatBufferFloats]();
 
   running = true;
   live.store(true, std::memory_order_release);
@@ -104,8 +136,7 @@ void SDL1_2AudioDevice::stop() {
   SDL_CloseAudio();  // joins SDL's audio thread
   delete audioSpec;
   audioSpec = nullptr;
-  delete[] floatBuffer;
-  floatBuffer = nullptr;
+  freeFloatBuffer();
   running = false;
 }
 
@@ -226,7 +257,9 @@ std::vector<SDL1_2AudioDevice::Conversions> SDL1_2AudioDevice::conversionBuilds(
 
 void SDL1_2AudioDevice::sdlAudioCallback(void* userData, unsigned char* stream, int length) {
   SDL1_2AudioDevice* device = static_cast<SDL1_2AudioDevice*>(userData);
-  if (!device->live.load(std::memory_order_acquire)) {
+  // One callback for the whole block: one set meanwhile is taken up with the next.
+  AudioDeviceCallback* const callback = device->callback.load(std::memory_order_acquire);
+  if (!device->live.load(std::memory_order_acquire) || !callback) {
     std::memset(stream, 0, length);
     return;
   }
@@ -237,7 +270,7 @@ void SDL1_2AudioDevice::sdlAudioCallback(void* userData, unsigned char* stream, 
   while (frames > 0) {
     const int n = frames < chunkFrames ? frames : chunkFrames;
     shortsToFloats(stream, floatBuffer, n * channels);
-    device->callback->getAudio(floatBuffer, floatBuffer, n);
+    callback->getAudio(floatBuffer, floatBuffer, n);
     fitStereo(floatBuffer, floatBuffer, n, channels);  // the mix is stereo
     floatsToShorts(floatBuffer, stream, n * channels);
     stream += n * channels * 2;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,18 @@ public:
   // Stops the device when it runs.
   ~SDL1_2AudioDevice() override;
 
-  void setCallback(AudioDeviceCallback* callback) override;  // not owned
+  // Not owned. Any thread, also while running: SDL's audio thread takes it up from its next block on.
+  // Null while running gives silence.
+  void setCallback(AudioDeviceCallback* callback) override;
   void setNumChannels(int inputs, int outputs) override;
   void setSamplerate(double samplerate) override;
   void setAPI(const std::wstring& api) override;                                    // no effect
   void setDevices(const std::wstring& input, const std::wstring& output) override;  // no effect
   // Opens SDL audio (16-bit signed, 4096 frames a buffer; SDL converts to whatever the hardware
-  // takes) and unpauses it. Asserts a callback; false when running already or when SDL fails (logged),
-  // as it does while another device has SDL's one output open: that device plays on.
+  // takes) and unpauses it; the counts and rate then hold what SDL granted (0 channels: 2). Asserts a
+  // callback; false when running already, when the request cannot be put to SDL (more than 255 or
+  // fewer than 0 channels, a rate that is not finite or no int holds; logged) or when SDL fails
+  // (logged), as it does while another device has SDL's one output open: that device plays on.
   bool start() override;
   // Pauses and closes SDL audio, then frees the work buffer; no callback runs after it returns.
   void stop() override;
@@ -58,12 +63,15 @@ public:
   static std::vector<Conversions> conversionBuilds();
 
   // The float work buffer handed to the callback: one for the process (SDL 1.2 has one audio
-  // output), allocated by start and freed by stop; null while no device runs.
+  // output), allocated by start for the granted channel count and freed by stop; null while no
+  // device runs. floatBufferFloats is its length in floats (0 while null).
   static float* floatBuffer;
+  static std::size_t floatBufferFloats;
 
 private:
   SDL_AudioSpec* audioSpec = nullptr;        // owned: the request, then what SDL granted
-  AudioDeviceCallback* callback = nullptr;  // not owned
+  // Not owned. Stored with release, loaded once a block with acquire by SDL's audio thread.
+  std::atomic<AudioDeviceCallback*> callback{nullptr};
   int numInputs = 0;
   int numOutputs = 2;
   double samplerate = 44100;

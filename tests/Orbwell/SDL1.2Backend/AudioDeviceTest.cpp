@@ -18,8 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "Orbwell/SDL1.2Backend/SDL1_2AudioDevice.h"
 #include "Orbwell/sound/GenericFileSounder.h"
+#include "support/HelperTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/SoundTestSupport.h"
 #include "support/Waiting.h"
@@ -40,8 +43,43 @@ struct Silence : AudioDeviceCallback {
   std::atomic<int> calls{0};
 };
 
+// Fills the output with one value, as the mixer does: two floats a frame.
+struct Constant : AudioDeviceCallback {
+  explicit Constant(float v) : value(v) {}
+  void getAudio(float*, float* output, int frames) override {
+    for (int i = 0; i < 2 * frames; ++i) output[i] = value;
+    calls.fetch_add(1);
+  }
+  const float value;
+  std::atomic<int> calls{0};
+};
+
+// Checks each call against the work buffer the device handed out: the input is read in the granted
+// channel count and the output written as the mixer writes it (two floats a frame), both of which
+// must lie inside the buffer.
+struct BufferProbe : AudioDeviceCallback {
+  explicit BufferProbe(int channels) : channels(channels) {}
+  void getAudio(float* input, float* output, int frames) override {
+    const std::size_t reads = static_cast<std::size_t>(channels) * frames;
+    const std::size_t writes = static_cast<std::size_t>(2) * frames;
+    if (input != SDL1_2AudioDevice::floatBuffer || output != SDL1_2AudioDevice::floatBuffer ||
+        std::max(reads, writes) > SDL1_2AudioDevice::floatBufferFloats || frames <= 0) {
+      outside.fetch_add(1);
+    } else {
+      float sum = 0;
+      for (std::size_t i = 0; i < reads; ++i) sum += input[i];
+      for (std::size_t i = 0; i < writes; ++i) output[i] = 0.0f * sum;
+    }
+    calls.fetch_add(1);
+  }
+  const int channels;
+  std::atomic<int> calls{0};
+  std::atomic<int> outside{0};
+};
+
 // Waits until the callback has been called `count` times in all; false when it never was.
-bool callsReach(const Silence& callback, int count) {
+template <typename Callback>
+bool callsReach(const Callback& callback, int count) {
   return testwait::until(testwait::ceiling(30), [&] { return callback.calls.load() >= count; },
                          std::chrono::milliseconds(5));
 }
@@ -201,6 +239,132 @@ TEST(SDL1_2AudioDevice, StartsOnceStopsAndRestarts) {
   EXPECT_EQ(calls, callback.calls.load()) << "no callback after stop";
   EXPECT_TRUE(device.start()) << "a stopped device starts again";
   device.stop();
+}
+
+// SDL completes a request of no channels as two; the work buffer is sized for what SDL granted, and
+// every callback's reads and writes lie inside it.
+TEST(SDL1_2AudioDevice, TheWorkBufferHoldsTheGrantedChannels) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Case {
+    int inputs, outputs;
+    int granted;
+    bool differs;  // "Obtained audioSpec different to requested." is logged
+  };
+  const Case cases[] = {{0, 0, 2, true}, {0, 1, 1, false}, {1, 0, 1, false}, {0, 2, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inputs) + " inputs, " + std::to_string(c.outputs) + " outputs");
+    BufferProbe probe(c.granted);
+    SDL1_2AudioDevice device;
+    device.setCallback(&probe);
+    device.setNumChannels(c.inputs, c.outputs);
+    LogCapture log;
+    ASSERT_TRUE(device.start());
+    EXPECT_EQ(c.granted, device.getNumOutputs());
+    EXPECT_EQ(c.granted, device.getNumInputs());
+    EXPECT_EQ(c.differs ? 1 : 0, log.countExactly(L"SDL1.2AudioDevice: Obtained audioSpec different to requested."));
+    EXPECT_EQ(static_cast<std::size_t>(2) * c.granted * c.granted * 4096, SDL1_2AudioDevice::floatBufferFloats);
+    EXPECT_TRUE(callsReach(probe, 3)) << "the callback came " << probe.calls.load() << " times";
+    device.stop();
+    EXPECT_EQ(0, probe.outside.load()) << "calls outside the work buffer, of " << probe.calls.load();
+    EXPECT_EQ(0u, SDL1_2AudioDevice::floatBufferFloats);
+  }
+}
+
+// A channel count that SDL's 8-bit field cannot carry, or a rate that no int holds, is refused
+// before SDL is asked: one line, the device stopped, SDL's audio not opened, and a request that
+// fits starts afterwards.
+TEST(SDL1_2AudioDevice, ARequestSDLCannotCarryIsRefused) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    int inputs, outputs;
+    double rate;
+    const wchar_t* message;
+  };
+  const Case cases[] = {
+      {0, 256, 44100, L"SDL1.2AudioDevice: Cannot ask SDL for 256 channels; it takes 0 to 255."},
+      {1000, 2, 44100, L"SDL1.2AudioDevice: Cannot ask SDL for 1000 channels; it takes 0 to 255."},
+      {-1, -3, 44100, L"SDL1.2AudioDevice: Cannot ask SDL for -1 channels; it takes 0 to 255."},
+      {0, 2, nan, L"SDL1.2AudioDevice: Cannot ask SDL for a samplerate of nan Hz."},
+      {0, 2, infinity, L"SDL1.2AudioDevice: Cannot ask SDL for a samplerate of inf Hz."},
+      {0, 2, -infinity, L"SDL1.2AudioDevice: Cannot ask SDL for a samplerate of -inf Hz."},
+      {0, 2, 2147483648.0, L"SDL1.2AudioDevice: Cannot ask SDL for a samplerate of 2.14748e+09 Hz."},
+      {0, 2, -3e9, L"SDL1.2AudioDevice: Cannot ask SDL for a samplerate of -3e+09 Hz."},
+  };
+  Silence callback;
+  SDL1_2AudioDevice device;
+  device.setCallback(&callback);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inputs) + " inputs, " + std::to_string(c.outputs) + " outputs, " +
+                 std::to_string(c.rate) + " Hz");
+    device.setNumChannels(c.inputs, c.outputs);
+    device.setSamplerate(c.rate);
+    LogCapture log;
+    EXPECT_FALSE(device.start());
+    EXPECT_FALSE(device.isRunning());
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ(c.message, log.messages[0]);
+    EXPECT_EQ(SDL_AUDIO_STOPPED, SDL_GetAudioStatus());
+    EXPECT_EQ(nullptr, SDL1_2AudioDevice::floatBuffer);
+  }
+  device.setNumChannels(0, 255);  // carried; SDL itself refuses it
+  device.setSamplerate(44100);
+  expectFailedStart(device);
+  device.setNumChannels(0, 2);
+  EXPECT_TRUE(device.start()) << "a request that fits starts after the refusals";
+  EXPECT_TRUE(callsReach(callback, 1)) << "its callback never came";
+  device.stop();
+}
+
+// A callback set while the device runs is taken up from SDL's next block on, never within one; none
+// gives silence. The disk driver's file shows it: each 4096-frame block holds one callback's value.
+TEST(SDL1_2AudioDevice, ACallbackSetWhileRunningIsTakenUpFromTheNextBlock) {
+  helpertest::TempDir folder;
+  const std::string file = folder.sub("callback-switch.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  const int BlockBytes = 4096 * 2 * 2;
+  std::error_code ignored;
+  auto written = [&] { return std::filesystem::file_size(file, ignored); };
+
+  Constant quarter(0.25f), half(0.5f);
+  SDL1_2AudioDevice device;
+  device.setCallback(&quarter);
+  ASSERT_TRUE(device.start());
+  ASSERT_TRUE(callsReach(quarter, 3));
+  device.setCallback(&half);
+  ASSERT_TRUE(callsReach(half, 3));
+  device.setCallback(nullptr);
+  const uintmax_t atNone = written();
+  EXPECT_TRUE(testwait::until(testwait::ceiling(30), [&] { return written() >= atNone + 4 * BlockBytes; },
+                              std::chrono::milliseconds(2)))
+      << "the driver wrote " << written() - atNone << " bytes with no callback";
+  const int quarterCalls = quarter.calls.load(), halfCalls = half.calls.load();
+  device.setCallback(&quarter);
+  ASSERT_TRUE(callsReach(quarter, quarterCalls + 3));
+  device.stop();
+  EXPECT_EQ(halfCalls, half.calls.load()) << "the replaced callback was called again";
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(0u, bytes.size() % BlockBytes);
+  // Each block's one value, consecutive repeats taken together: 8191 for a quarter, 16383 for a half.
+  std::vector<int> runs;
+  for (size_t block = 0; block < bytes.size() / BlockBytes; ++block) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data()) + block * BlockBytes;
+    auto sample = [b](int at) { return static_cast<int>(static_cast<int16_t>(b[at] | (b[at + 1] << 8))); };
+    const int first = sample(0);
+    for (int i = 0; i < BlockBytes; i += 2) {
+      ASSERT_EQ(first, sample(i)) << "block " << block << " mixes two callbacks at byte " << i;
+    }
+    if (runs.empty() || runs.back() != first) runs.push_back(first);
+  }
+  // Silence before the start and after the stop, which the driver may or may not have written.
+  if (!runs.empty() && runs.front() == 0) runs.erase(runs.begin());
+  if (!runs.empty() && runs.back() == 0) runs.pop_back();
+  EXPECT_EQ((std::vector<int>{8191, 16383, 0, 8191}), runs);
 }
 
 TEST(SDL1_2AudioDevice, FailedOpenIsLoggedAndLeavesItStopped) {
