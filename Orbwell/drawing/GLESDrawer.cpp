@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cassert>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -142,6 +141,8 @@ bool GLESDrawer::canBuildProgram(const std::wstring& vertexSource, const std::ws
 }
 
 bool GLESDrawer::canSupport(GraphicsCapabilities capability) const {
+  // Before initialise the answer comes from whichever context is current (none: no support).
+  if (!gl->loaded && GLExtensions::contextIsCurrent()) gl->load();
   const bool version2 = gl->majorVersion >= 2;
   bool answer = false;
   switch (capability) {
@@ -157,7 +158,6 @@ bool GLESDrawer::canSupport(GraphicsCapabilities capability) const {
 void GLESDrawer::initialise(int windowWidth, int windowHeight, const AppSettings& settings) {
   windowSize = TwoFloats(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
   gl->load();
-  assert(gl->bufferObjects && gl->vertexArrayObjects && "GLESDrawer needs a context that isSupported() accepts");
   const DrawingArea fitted = GLDrawerCommon::fitAndLog(logPrefix, windowWidth, windowHeight, settings);
   drawingAreaSize = fitted.area;
   GLDrawerCommon::limitFontAtlases(*fontRenderer, GLDrawerCommon::logMaxTextureSize(logPrefix));
@@ -276,27 +276,33 @@ void GLESDrawer::setProjectionAndBlending() {
 
 // ---- Vertex arrays and buffers ----
 
+// A context that lacks a group of entry points (isSupported() said so; the drawer was made all the
+// same) gets none of its calls: each step goes on without them and its draws show nothing.
+
 unsigned int GLESDrawer::beginVertexArray() {
   GLuint vertexArray = 0;
+  if (!gl->vertexArrayObjects) return 0;
   gl->glGenVertexArrays(1, &vertexArray);
   gl->glBindVertexArray(vertexArray);
   return vertexArray;
 }
 
 void GLESDrawer::endVertexArray() {
-  gl->glBindVertexArray(0);
+  if (gl->vertexArrayObjects) gl->glBindVertexArray(0);
   boundVertexArray = 0;
   OBW_GL_CHECK();
 }
 
 unsigned int GLESDrawer::newArrayBuffer(const float* data, std::size_t floats, unsigned int usage) {
   GLuint buffer = 0;
+  if (!gl->bufferObjects) return 0;
   gl->glGenBuffers(1, &buffer);
   respecifyBuffer(buffer, data, floats, usage);
   return buffer;
 }
 
 void GLESDrawer::respecifyBuffer(unsigned int buffer, const float* data, std::size_t floats, unsigned int usage) {
+  if (!gl->bufferObjects) return;
   // A vertex array does not capture the array-buffer binding: bind the buffer itself every time.
   gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats * sizeof(float));
@@ -305,6 +311,8 @@ void GLESDrawer::respecifyBuffer(unsigned int buffer, const float* data, std::si
 }
 
 void GLESDrawer::enableAttribute(int attribute, int components, int strideFloats, int offsetFloats) {
+  // Generic attributes are GL 2.0's, and kept only in a vertex array of the drawer's own.
+  if (!gl->shaders || !gl->vertexArrayObjects) return;
   gl->glEnableVertexAttribArray(attribute);
   gl->glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, strideFloats * sizeof(float),
                             byteOffset(offsetFloats * sizeof(float)));
@@ -341,8 +349,8 @@ GLESDrawer::ESImage GLESDrawer::onArrays(const Drawer::Image& image, unsigned in
 void GLESDrawer::deleteQuadArray(const QuadArray& arrays) {
   const GLuint vertexArray = arrays.vertexArray;
   const GLuint buffer = arrays.vertexBuffer;
-  if (vertexArray != 0) gl->glDeleteVertexArrays(1, &vertexArray);
-  if (buffer != 0) gl->glDeleteBuffers(1, &buffer);
+  if (vertexArray != 0 && gl->vertexArrayObjects) gl->glDeleteVertexArrays(1, &vertexArray);
+  if (buffer != 0 && gl->bufferObjects) gl->glDeleteBuffers(1, &buffer);
   if (vertexArray == boundVertexArray) boundVertexArray = 0;
 }
 

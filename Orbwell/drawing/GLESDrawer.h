@@ -80,12 +80,14 @@ public:
   // bindings. Logs nothing; deletes what it made. Needs GL 2.0 shaders.
   static bool canBuildProgram(const std::wstring& vertexSource, const std::wstring& fragmentSource);
 
-  // Set-up. Needs a context for which isSupported() answered true (asserted: buffers and vertex
-  // arrays); makes "-default-shader-" current, the shared vertex arrays, the off-screen target
-  // (when frame buffers are supported) and "-default-line-".
+  // Set-up, on the current context: makes "-default-shader-" current, the shared vertex arrays, the
+  // off-screen target (when frame buffers are supported) and "-default-line-". On a context that
+  // isSupported() turns down it completes without the missing entry points (none is called), with
+  // no program current, and the draws then show nothing.
   void initialise(int windowWidth, int windowHeight, const AppSettings& settings) override;
   // Shaders and FrameBuffer: GL 2.0 with the entry points found; VertexArrayObjects: GL 3.0 or
-  // "GL_ARB_vertex_array_object". Known after initialise.
+  // "GL_ARB_vertex_array_object". From initialise's context; before initialise from the current
+  // context (false without one).
   bool canSupport(GraphicsCapabilities capability) const override;
   const TwoFloats& getDrawingAreaSize() const override { return drawingAreaSize; }
   const TwoFloats& getWindowSize() const override { return windowSize; }
@@ -338,7 +340,8 @@ private:
   std::map<int, CustomBlendMode*> customBlendModes;
   bool linearFiltering = true;
   int linePngSize = 0;
-  std::unique_ptr<GLExtensions> gl;          // entry points beyond OpenGL 1.1; loaded by initialise
+  // Entry points beyond OpenGL 1.1: loaded by initialise, or before it by canSupport.
+  std::unique_ptr<GLExtensions> gl;
   std::set<unsigned int> repeatingTextures;  // textures whose wrap mode drawTiledImage set to repeat
   std::unique_ptr<FontTextures> fontTextures;  // the GL side of `fonts`
 };

@@ -33,7 +33,7 @@ GLESDrawer::ShaderInternal& GLESDrawer::shader() {
 
 void GLESDrawer::makeCurrent(ShaderInternal& record) {
   current = &record;
-  gl->glUseProgram(record.program);
+  if (gl->shaders) gl->glUseProgram(record.program);
   // A program keeps the uniforms it last received, which may be none: send everything afresh.
   sent = SentUniforms();
 }
@@ -79,7 +79,7 @@ void GLESDrawer::bindTexture(unsigned int texture) {
 
 void GLESDrawer::bindVertexArray(unsigned int vertexArray) {
   if (vertexArray == boundVertexArray) return;
-  gl->glBindVertexArray(vertexArray);
+  if (gl->vertexArrayObjects) gl->glBindVertexArray(vertexArray);
   boundVertexArray = vertexArray;
 }
 

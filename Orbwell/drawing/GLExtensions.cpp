@@ -46,8 +46,11 @@ bool GLExtensions::offersVertexArrayObjects(int majorVersion, const char* extens
   return majorVersion >= 3 || hasExtension(extensions, "GL_ARB_vertex_array_object");
 }
 
+bool GLExtensions::contextIsCurrent() { return glXGetCurrentContext() != nullptr; }
+
 void GLExtensions::load() {
   *this = GLExtensions();
+  loaded = true;
   parseVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)), majorVersion, minorVersion);
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   const bool atLeast13 = majorVersion > 1 || (majorVersion == 1 && minorVersion >= 3);

@@ -70,10 +70,13 @@ struct GLExtensions {
   bool vertexArrayObjects = false;
   int majorVersion = 0;
   int minorVersion = 0;
+  bool loaded = false;  // load() has run
 
   // Reads GL_VERSION and GL_EXTENSIONS of the current context and fills the table. Needs a
   // current context; main thread.
   void load();
+  // Whether this thread has a current OpenGL context.
+  static bool contextIsCurrent();
 
   // "major.minor" at the start of a GL_VERSION string, read without the C locale; false when the
   // string does not start with two numbers.

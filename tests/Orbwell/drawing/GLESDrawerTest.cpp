@@ -5,7 +5,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +130,159 @@ TEST(GLESDrawerSupportTest, AnOldContextIsNotSupported) {
   EXPECT_FALSE(GLESDrawer::isSupported());
   gltest::closeWindow();
 }
+
+// Before initialise the capabilities are those of the current context, and without one there are none.
+TEST(GLESDrawerSupportTest, CapabilitiesAreAnsweredBeforeInitialise) {
+  GLESDrawer drawer;
+  {
+    LogCapture log;
+    EXPECT_FALSE(drawer.canSupport(Drawer::Shaders)) << "no context is current yet";
+    EXPECT_EQ(1, log.countExactly(L"GLESDrawer: canSupport(Shaders): 0"));
+  }
+  std::string error;
+  ASSERT_TRUE(gltest::openWindow(64, 64, error)) << error;
+  LogCapture log;
+  EXPECT_TRUE(drawer.canSupport(Drawer::Shaders));
+  EXPECT_TRUE(drawer.canSupport(Drawer::FrameBuffer));
+  EXPECT_TRUE(drawer.canSupport(Drawer::VertexArrayObjects));
+  log.expectInOrder({L"GLESDrawer: canSupport(Shaders): 1", L"GLESDrawer: canSupport(FrameBuffer): 1",
+                     L"GLESDrawer: canSupport(VertexArrayObjects): 1"});
+  gltest::closeWindow();
+}
+
+// Made directly on a context that isSupported() turns down, the drawer sets itself up without the
+// entry points the context lacks, calling none of them, with no program current; every operation
+// then runs and draws nothing. In a child process, so that Mesa makes the context under the
+// overrides.
+struct OldContext {
+  const char* version;
+  const char* extensions;  // MESA_EXTENSION_OVERRIDE, or null
+  bool vertexArrayObjects;
+};
+
+std::ostream& operator<<(std::ostream& out, const OldContext& c) {
+  return out << "GL " << c.version << (c.extensions ? std::string(" ") + c.extensions : std::string());
+}
+
+class GLESDrawerOldContextTest : public ::testing::TestWithParam<OldContext> {};
+
+// What went wrong in the child, one line each; empty when all went well.
+std::string setUpAndDrawOnOldContext(const OldContext& context) {
+  std::string problems;
+  auto check = [&problems](bool ok, const std::string& what) {
+    if (!ok) problems += what + "\n";
+  };
+  std::string error;
+  if (!gltest::openWindow(320, 180, error)) return "no window: " + error;
+  const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version.compare(0, std::strlen(context.version), context.version) != 0) return "the context is " + version;
+  if (GLESDrawer::isSupported()) return "the context is supported";
+  gltest::FontHome fonts;
+
+  GLESDrawer drawer;
+  check(!drawer.canSupport(Drawer::Shaders), "shaders before initialise");
+  check(!drawer.canSupport(Drawer::FrameBuffer), "frame buffers before initialise");
+  check(drawer.canSupport(Drawer::VertexArrayObjects) == context.vertexArrayObjects, "vertex arrays before initialise");
+  {
+    LogCapture log;
+    AppSettings settings;
+    settings.drawingAreaWidth = 320;
+    settings.drawingAreaHeight = 180;
+    drawer.initialise(320, 180, settings);
+    const wchar_t* const inOrder[] = {
+        L"GLESDrawer: Loading default shader.",
+        L"GLESDrawer: canSupport(Shaders): 0",
+        L"GLESDrawer: System does not support shaders. Shader -default-shader- not loaded.",
+        L"GLESDrawer: Could not load default shader. Will not be able to draw anything :(",
+        L"GLESDrawer: fillRect() VAO initialised.",
+        L"GLESDrawer: drawSubImage()/drawTiledImage() VAO initialised.",
+        L"GLESDrawer: Connected line VAO initialised.",
+        L"GLESDrawer: canSupport(FrameBuffer): 0",
+        L"GLESDrawer: Single image -default-line- loaded.",
+    };
+    int last = -1;
+    for (const wchar_t* text : inOrder) {
+      const int at = log.firstContaining(text);
+      check(at > last, "not logged in order: " + narrow(text));
+      if (at > last) last = at;
+    }
+    check(!log.anyContaining(L"Frame buffer initialised."), "a frame buffer was made");
+  }
+  check(drawer.getCurrentShader().empty(), "a shader is current: " + narrow(drawer.getCurrentShader()));
+
+  const ThreeFloats white(1, 1, 1);
+  unsigned char* opaque =
+      gltest::makeImage(4, 4, [](int, int, unsigned char* p) { gltest::setRgba(p, 255, 255, 255, 255); });
+  drawer.loadSingleImage(opaque, 4, 4, L"White");
+  check(drawer.getInternalImageData(L"White") != nullptr, "the image was not loaded");
+  drawer.loadFont(L"DejaVuSans-Bold", 24, L"Test");
+  check(drawer.getFont(L"Test") != nullptr, "the font was not loaded");
+  check(!drawer.loadShader(GLESDrawer::defaultVertexShader, GLESDrawer::defaultFragmentShader, L"Mine"),
+        "a shader loaded");
+  drawer.useShader(L"");
+  drawer.registerShaderParam(L"gain");
+  drawer.setShaderParam(L"gain", 1.0f);
+  drawer.releaseShader(L"Mine");
+  TextLayout layout;
+  const std::vector<TwoFloats> points{TwoFloats(10, 10), TwoFloats(100, 20), TwoFloats(200, 90), TwoFloats(300, 170)};
+  const std::vector<float> halfWidths(4, 6.0f), alphas(4, 1.0f);
+  const std::vector<ThreeFloats> colours(4, white);
+  for (int frame = 0; frame < 2; ++frame) {
+    drawer.beginDrawing();
+    drawer.setBlendMode(frame);
+    drawer.fillRect(TwoFloats(0, 0), TwoFloats(320, 180), white, 1);
+    drawer.fillGradient(TwoFloats(0, 0), TwoFloats(320, 90), white, white, 1, 0.5f);
+    drawer.translate(TwoFloats(5, 5));
+    drawer.rotate(0.5f, TwoFloats(10, 10));
+    drawer.scale(TwoFloats(2, 2));
+    drawer.drawImage(L"White", TwoFloats(10, 10), TwoFloats(8, 8), white, 1);
+    drawer.drawRotImage(L"White", TwoFloats(50, 10), 1.0f, TwoFloats(2, 2), TwoFloats(8, 8), white, 1);
+    drawer.drawSubImage(L"White", TwoFloats(90, 10), TwoFloats(0, 0), TwoFloats(0.5f, 0.5f), TwoFloats(8, 8), white, 1);
+    drawer.drawTiledImage(L"White", TwoFloats(0, 100), TwoFloats(320, 40), TwoFloats(0, 0), TwoFloats(4, 1), white, 1);
+    drawer.drawLine(L"", TwoFloats(0, 0), TwoFloats(320, 180), white, 1);
+    drawer.drawConnectedLine(L"", points, halfWidths, colours, alphas);
+    drawer.drawText(L"Vortane", L"Test", TwoFloats(10, 150), 300, TextLayout::Left, 1, white, 1);
+    drawer.drawText(L"Vortane", L"Test", layout, TwoFloats(10, 120), 300, TextLayout::Left, 2, white, 1);
+    drawer.setViewport(TwoFloats(0, 0), TwoFloats(160, 90));
+    drawer.fillRect(TwoFloats(0, 0), TwoFloats(160, 90), white, 1);
+    drawer.resetViewport();
+    drawer.startFrameBufferDrawing();
+    drawer.fillRect(TwoFloats(0, 0), TwoFloats(32, 32), white, 1);
+    drawer.endFrameBufferDrawing();
+    drawer.endDrawing();
+  }
+  std::vector<unsigned char> pixels;
+  drawer.getScreenPixels(pixels);
+  check(pixels.size() == 320u * 180u * 3u, "the read-back has " + std::to_string(pixels.size()) + " bytes");
+  const long lit = std::count_if(pixels.begin(), pixels.end(), [](unsigned char v) { return v != 0; });
+  check(lit == 0, std::to_string(lit) + " bytes of the frame are not black");
+  drawer.releaseFont(L"Test");
+  drawer.releaseImage(L"White");
+  check(drawer.getInternalImageData(L"White") == nullptr, "the image was not released");
+  gltest::closeWindow();
+  return problems;
+}
+
+TEST_P(GLESDrawerOldContextTest, SetsUpAndDrawsNothingWithoutCallingWhatIsMissing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const OldContext context = GetParam();
+  helpertest::ScopedEnv version("MESA_GL_VERSION_OVERRIDE", context.version);
+  helpertest::ScopedEnv extensions("MESA_EXTENSION_OVERRIDE", context.extensions);
+  EXPECT_EXIT(
+      {
+        const std::string problems = setUpAndDrawOnOldContext(context);
+        std::fprintf(stderr, "%s", problems.c_str());
+        std::fflush(stderr);
+        std::_Exit(problems.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// GL 1.5 lacks the shader functions but offers buffers and "GL_ARB_vertex_array_object"; GL 1.4
+// without that extension lacks buffers and vertex arrays as well.
+INSTANTIATE_TEST_SUITE_P(, GLESDrawerOldContextTest,
+                         ::testing::Values(OldContext{"1.5", nullptr, true},
+                                           OldContext{"1.4", "-GL_ARB_vertex_array_object", false}));
 
 // ---- Shader programs ----
 
