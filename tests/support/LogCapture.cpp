@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cwchar>
-
 #include "Orbwell/helper/DebugLogFile.h"
 
 namespace {
@@ -65,11 +63,19 @@ int LogCapture::countExactly(const std::wstring& text) const {
   return n;
 }
 
-void LogCapture::expectInOrder(std::initializer_list<const wchar_t*> texts) const {
+std::vector<std::wstring> LogCapture::outOfOrder(std::initializer_list<const wchar_t*> texts) const {
+  std::vector<std::wstring> wrong;
   int previous = -1;
   for (const wchar_t* text : texts) {
     const int index = firstContaining(text);
-    EXPECT_GT(index, previous) << std::string(text, text + std::wcslen(text)) << " missing or out of order";
+    if (index <= previous) wrong.push_back(text);
     if (index >= 0) previous = index;
+  }
+  return wrong;
+}
+
+void LogCapture::expectInOrder(std::initializer_list<const wchar_t*> texts) const {
+  for (const std::wstring& text : outOfOrder(texts)) {
+    ADD_FAILURE() << std::string(text.begin(), text.end()) << " missing or out of order";
   }
 }

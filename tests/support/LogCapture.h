@@ -24,6 +24,8 @@ public:
 
   // Expects each text in some message, the first message containing it later than the one of the text before.
   void expectInOrder(std::initializer_list<const wchar_t*> texts) const;
+  // The texts that expectInOrder would report, in their order; for code that cannot use gtest's expectations.
+  std::vector<std::wstring> outOfOrder(std::initializer_list<const wchar_t*> texts) const;
 
   // Each message's own text, without the source-location line the log adds, in the order logged.
   std::vector<std::wstring> messages;

@@ -68,11 +68,13 @@ struct BufferProbe : AudioDeviceCallback {
     } else {
       float sum = 0;
       for (std::size_t i = 0; i < reads; ++i) sum += input[i];
-      for (std::size_t i = 0; i < writes; ++i) output[i] = 0.0f * sum;
+      inputSum.store(sum);  // kept, so that the reads are made
+      for (std::size_t i = 0; i < writes; ++i) output[i] = 0.0f;
     }
     calls.fetch_add(1);
   }
   const int channels;
+  std::atomic<float> inputSum{0};
   std::atomic<int> calls{0};
   std::atomic<int> outside{0};
 };

@@ -189,7 +189,7 @@ std::string setUpAndDrawOnOldContext(const OldContext& context) {
     settings.drawingAreaWidth = 320;
     settings.drawingAreaHeight = 180;
     drawer.initialise(320, 180, settings);
-    const wchar_t* const inOrder[] = {
+    const std::vector<std::wstring> wrong = log.outOfOrder({
         L"GLESDrawer: Loading default shader.",
         L"GLESDrawer: canSupport(Shaders): 0",
         L"GLESDrawer: System does not support shaders. Shader -default-shader- not loaded.",
@@ -199,13 +199,8 @@ std::string setUpAndDrawOnOldContext(const OldContext& context) {
         L"GLESDrawer: Connected line VAO initialised.",
         L"GLESDrawer: canSupport(FrameBuffer): 0",
         L"GLESDrawer: Single image -default-line- loaded.",
-    };
-    int last = -1;
-    for (const wchar_t* text : inOrder) {
-      const int at = log.firstContaining(text);
-      check(at > last, "not logged in order: " + narrow(text));
-      if (at > last) last = at;
-    }
+    });
+    for (const std::wstring& text : wrong) check(false, "missing or out of order: " + narrow(text));
     check(!log.anyContaining(L"Frame buffer initialised."), "a frame buffer was made");
   }
   check(drawer.getCurrentShader().empty(), "a shader is current: " + narrow(drawer.getCurrentShader()));
