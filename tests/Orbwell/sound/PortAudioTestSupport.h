@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <jack/jack.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -44,8 +46,26 @@ private:
   helpertest::ScopedEnv noJackServer;
 };
 
-// Threads of this process now. ThreadSanitizer starts a helper thread of its own along with the
-// first new thread, so a thread is made and joined first: counts then compare before and after.
+// Whether the thread has begun to exit: a joined thread stays listed in /proc for a moment after
+// the join returns (longer on a busy machine), flagged PF_EXITING in its stat line.
+inline bool isExiting(const char* tid) {
+  const std::string path = std::string("/proc/self/task/") + tid + "/stat";
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line)) return true;  // gone already
+  // After the name in brackets: state, ppid, pgrp, session, tty_nr, tpgid, flags.
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string skipped;
+  unsigned long flags = 0;
+  for (int i = 0; i < 6; ++i) fields >> skipped;
+  fields >> flags;
+  const unsigned long Exiting = 0x4;  // PF_EXITING
+  return (flags & Exiting) != 0;
+}
+
+// Threads of this process now, not counting those already exiting. ThreadSanitizer starts a helper
+// thread of its own along with the first new thread, so a thread is made and joined first: counts
+// then compare before and after.
 inline int threadCount() {
   static const bool warmedUp = [] {
     std::thread([] {}).join();
@@ -55,7 +75,9 @@ inline int threadCount() {
   int count = 0;
   DIR* tasks = opendir("/proc/self/task");
   if (!tasks) return -1;
-  while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.' ? 1 : 0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] != '.' && !isExiting(entry->d_name)) ++count;
+  }
   closedir(tasks);
   return count;
 }
